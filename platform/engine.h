@@ -1,0 +1,106 @@
+// The run-time engine: everything the program asks of the window system,
+// the event loop and the serial line, and nothing more.
+//
+//   InitEngine            start the engine; 0 when it cannot start
+//   RegisterCallbacks     name the program's callbacks, for LoadPanel to bind
+//   LoadPanel             load a panel from a panel file; its handle
+//   DisplayPanel          show a panel
+//   RunUserInterface      dispatch events until QuitUserInterface; its code
+//   QuitUserInterface     make RunUserInterface return
+//   DiscardPanel          destroy a panel
+//   GetCtrlVal            a control's value, in the control's own type
+//   GetCtrlIndex          the selected item of a ring
+//   GetLabelFromIndex     the label of a ring item
+//   SetCtrlAttribute      change a control attribute (ATTR_DIMMED)
+//   ConfirmPopup          modal Yes/No question; 1 = Yes, 0 = No
+//   DisableBreakOnLibraryErrors  kept for callers; this engine never breaks
+//   OpenComConfig         open a serial port with its line settings
+//   SetComTime            a port's write time-out
+//   ComWrt                write bytes to a port; the count written
+//   CloseCom              close a port
+//   Delay                 block the calling thread
+//   EngineErrorString     text for an error result
+//
+// Return convention: a negative result is an error, one of the ENGINE_ERR_*
+// codes below; where a failure has an outside cause (a file, a device) the
+// engine has already printed one line on stderr naming it and the reason.
+// Zero or positive is success. Everything runs on the one thread that
+// called InitEngine.
+#ifndef KELVADRO_PLATFORM_ENGINE_H
+#define KELVADRO_PLATFORM_ENGINE_H
+
+#include <cstddef>
+#include <string>
+
+enum {
+    EVENT_COMMIT = 1,
+    EVENT_GOT_FOCUS = 8,
+    EVENT_LOST_FOCUS = 9,
+    EVENT_CLOSE = 11,
+};
+
+enum {
+    ATTR_DIMMED = 500,
+};
+
+enum {
+    ENGINE_ERR_NOT_STARTED = -1,
+    ENGINE_ERR_FILE = -2,     // panel file missing or unreadable
+    ENGINE_ERR_FORMAT = -3,   // panel file is not a usable form
+    ENGINE_ERR_PANEL = -4,    // no such panel
+    ENGINE_ERR_CONTROL = -5,  // no such control on the panel
+    ENGINE_ERR_TYPE = -6,     // destination or attribute does not fit the control
+    ENGINE_ERR_CALLBACK = -7, // a callback name that nobody registered
+    ENGINE_ERR_RANGE = -8,    // index out of range, or destination too small
+    ENGINE_ERR_PORT = -9,     // port number not open, or already open
+    ENGINE_ERR_DEVICE = -10,  // the device refused to open, or failed
+    ENGINE_ERR_TIMEOUT = -11, // nothing written within the port's time-out
+    ENGINE_ERR_ARGUMENT = -12,
+};
+
+typedef int (*CtrlCallbackPtr)(int panel, int control, int event, void *callbackData,
+                               int eventData1, int eventData2);
+typedef int (*PanelCallbackPtr)(int panel, int event, void *callbackData, int eventData1,
+                                int eventData2);
+
+// One row per callback name a panel file may use; exactly one of the two
+// pointers is set, which also says whether the name fits a panel or a control.
+struct CallbackEntry {
+    const char *name;
+    CtrlCallbackPtr control;
+    PanelCallbackPtr panel;
+};
+
+int InitEngine(void *instance, char **argv, int reserved);
+void RegisterCallbacks(const CallbackEntry *table, std::size_t count);
+
+int LoadPanel(int parent, const char *fileName, int panelId);
+int DisplayPanel(int panel);
+int RunUserInterface(void);
+int QuitUserInterface(int code);
+int DiscardPanel(int panel);
+
+int GetCtrlVal(int panel, int control, int *value);
+int GetCtrlVal(int panel, int control, float *value);
+int GetCtrlIndex(int panel, int control, int *index);
+int GetLabelFromIndex(int panel, int control, int index, char *label, std::size_t capacity);
+int GetLabelFromIndex(int panel, int control, int index, std::string *label);
+int SetCtrlAttribute(int panel, int control, int attribute, int value);
+
+int ConfirmPopup(const char *title, const char *message);
+void DisableBreakOnLibraryErrors(void);
+
+int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize);
+int SetComTime(int port, double seconds);
+int ComWrt(int port, const char *bytes, int count);
+int CloseCom(int port);
+
+void Delay(double seconds);
+
+const char *EngineErrorString(int code);
+
+// The program's own entry point; the platform's start-up code calls it.
+int WinMain(void *instance, void *previousInstance, char *commandLine, int showCommand);
+
+#endif

@@ -1,0 +1,16 @@
+// One engine for the whole test program, on Qt's offscreen platform unless
+// the caller chose a display.
+#include "platform/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (InitEngine(nullptr, nullptr, 0) == 0)
+        return 1;
+    return RUN_ALL_TESTS();
+}

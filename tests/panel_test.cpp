@@ -1,0 +1,272 @@
+// The engine with the shipped panel and with broken panel files.
+#include "support.h"
+
+#include "link/connection.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+using test::shippedPanelPath;
+
+int recordPanel(int, int, void *, int, int) { return 0; }
+int recordControl(int, int, int, void *, int, int) { return 0; }
+
+const CallbackEntry kAnyCallbacks[] = {
+    {"pnl", nullptr, recordPanel},
+    {"cmdCom", recordControl, nullptr},
+    {"SetNum", recordControl, nullptr},
+};
+
+class PanelTest : public testing::Test {
+protected:
+    void SetUp() override { RegisterCallbacks(kAnyCallbacks, 3); }
+    void TearDown() override
+    {
+        if (handle_ > 0)
+            DiscardPanel(handle_);
+    }
+    int load(const std::string &path) { return handle_ = LoadPanel(0, path.c_str(), 1); }
+    int handle_ = -1;
+};
+
+QString plain(const QString &caption) { return QString(caption).remove('&'); }
+
+TEST_F(PanelTest, ShippedPanelHasTheOperatorControls)
+{
+    ASSERT_GT(load(shippedPanelPath()), 0);
+    for (int station = 1; station <= 10; ++station) {
+        SCOPED_TRACE(station);
+        auto *field =
+            dynamic_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->accessibleName(), QString("Station %1").arg(station));
+        EXPECT_EQ(field->minimum(), 0.0);
+        EXPECT_EQ(field->maximum(), 65535.0);
+        EXPECT_EQ(field->decimals(), 0);
+        EXPECT_EQ(field->value(), 0.0);
+        EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons);
+        // A visible caption names the station.
+        bool captioned = false;
+        for (QLabel *label : enginePanelWidget(handle_)->findChildren<QLabel *>())
+            captioned |= label->buddy() == field &&
+                         plain(label->text()) == QString("Station %1").arg(station);
+        EXPECT_TRUE(captioned);
+    }
+    auto *open = qobject_cast<QPushButton *>(engineControlWidget(handle_, 12));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->accessibleName(), "Open");
+    auto *ring = qobject_cast<QComboBox *>(engineControlWidget(handle_, 13));
+    ASSERT_NE(ring, nullptr);
+    bool ringLabelled = false;
+    for (QLabel *label : enginePanelWidget(handle_)->findChildren<QLabel *>())
+        ringLabelled |= label->buddy() == ring && plain(label->text()) == "Port";
+    EXPECT_TRUE(ringLabelled);
+    EXPECT_EQ(engineControlWidget(handle_, 1), nullptr);
+    EXPECT_EQ(engineControlWidget(handle_, 14), nullptr);
+}
+
+TEST_F(PanelTest, TabOrderRunsThroughStationsThenPortThenOpen)
+{
+    ASSERT_GT(load(shippedPanelPath()), 0);
+    std::vector<QWidget *> expected;
+    for (int station = 1; station <= 10; ++station)
+        expected.push_back(engineControlWidget(handle_, 12 - station));
+    expected.push_back(engineControlWidget(handle_, 13));
+    expected.push_back(engineControlWidget(handle_, 12));
+
+    std::vector<QWidget *> chain;
+    QWidget *w = expected.front();
+    do {
+        if (std::find(expected.begin(), expected.end(), w) != expected.end())
+            chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != expected.front() && chain.size() < expected.size());
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(PanelTest, ValuesComeInTheControlsOwnType)
+{
+    QTemporaryDir dir;
+    ASSERT_GT(load(test::panelWithPorts(dir, {"ttyS7", "/dev/serial/by-id/usb-0403_FT232R-if00"})),
+              0);
+    float f = -1;
+    int i = -1;
+    EXPECT_EQ(GetCtrlVal(handle_, 8, &f), 0);
+    EXPECT_EQ(f, 0.0f);
+    EXPECT_EQ(GetCtrlVal(handle_, 13, &i), 0);
+    EXPECT_EQ(i, 1);
+    // A destination of the wrong type is refused and left alone.
+    testing::internal::CaptureStderr();
+    i = 77;
+    f = 77;
+    EXPECT_EQ(GetCtrlVal(handle_, 8, &i), ENGINE_ERR_TYPE);
+    EXPECT_EQ(GetCtrlVal(handle_, 13, &f), ENGINE_ERR_TYPE);
+    EXPECT_EQ(GetCtrlVal(handle_, 12, &i), ENGINE_ERR_TYPE);
+    EXPECT_EQ(GetCtrlVal(handle_, 99, &i), ENGINE_ERR_CONTROL);
+    EXPECT_EQ(GetCtrlVal(handle_ + 100, 8, &f), ENGINE_ERR_PANEL);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(i, 77);
+    EXPECT_EQ(f, 77.0f);
+}
+
+TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination)
+{
+    QTemporaryDir dir;
+    const std::string longName = "/dev/serial/by-id/usb-0403_FT232R-if00";
+    ASSERT_GT(load(test::panelWithPorts(dir, {"ttyS7", longName})), 0);
+    struct Case {
+        int index;
+        std::size_t capacity;
+        int result;
+        const char *label;
+    } cases[] = {
+        {0, 10, 0, "ttyS7"}, {0, 6, 0, "ttyS7"},        {0, 5, ENGINE_ERR_RANGE, ""},
+        {1, 10, ENGINE_ERR_RANGE, ""}, {1, 64, 0, longName.c_str()}, {1000, 10, ENGINE_ERR_RANGE, ""},
+        {-1, 10, ENGINE_ERR_RANGE, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity);
+        char buffer[80];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(GetLabelFromIndex(handle_, 13, c.index, buffer, c.capacity), c.result);
+        EXPECT_STREQ(buffer, c.label);
+        for (std::size_t i = c.capacity; i < sizeof buffer; ++i)
+            ASSERT_EQ(buffer[i], '#') << "written past the capacity at " << i;
+    }
+    std::string label;
+    EXPECT_EQ(GetLabelFromIndex(handle_, 13, 1, &label), 0);
+    EXPECT_EQ(label, longName);
+}
+
+TEST_F(PanelTest, DimmingMakesAControlInoperable)
+{
+    ASSERT_GT(load(shippedPanelPath()), 0);
+    EXPECT_TRUE(engineControlWidget(handle_, 12)->isEnabled());
+    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 1), 0);
+    EXPECT_FALSE(engineControlWidget(handle_, 12)->isEnabled());
+    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 0), 0);
+    EXPECT_TRUE(engineControlWidget(handle_, 12)->isEnabled());
+    EXPECT_EQ(SetCtrlAttribute(handle_, 40, ATTR_DIMMED, 1), ENGINE_ERR_CONTROL);
+}
+
+// Each broken panel fails with a negative result and one line on stderr that
+// names the file and the reason.
+struct BadPanel {
+    const char *name;
+    // Turns the shipped panel into the broken one; nullptr: no file at all.
+    std::string (*make)(std::string shipped);
+    int result;
+    const char *reason;
+};
+
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    const auto at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+const BadPanel kBadPanels[] = {
+    {"missing", nullptr, ENGINE_ERR_FILE, "not found"},
+    {"empty", [](std::string) { return std::string(); }, ENGINE_ERR_FORMAT, "empty"},
+    {"malformed XML",
+     [](std::string s) { return s.substr(0, s.size() / 2); }, ENGINE_ERR_FORMAT,
+     "not well-formed"},
+    {"not a form", [](std::string) { return std::string("<html><body/></html>"); },
+     ENGINE_ERR_FORMAT, "<html>"},
+    {"wrong panel ID",
+     [](std::string s) {
+         return replaced(s, "<property name=\"panelId\" stdset=\"0\">\n   <number>1</number>",
+                         "<property name=\"panelId\" stdset=\"0\">\n   <number>2</number>");
+     },
+     ENGINE_ERR_PANEL, "panel 2, not panel 1"},
+    {"no panel ID",
+     [](std::string s) { return replaced(s, "name=\"panelId\"", "name=\"somethingElse\""); },
+     ENGINE_ERR_PANEL, "no panel 1"},
+    {"unknown control callback",
+     [](std::string s) { return replaced(s, "<string>cmdCom</string>", "<string>cmdCon</string>"); },
+     ENGINE_ERR_CALLBACK, "'cmdCon' of widget 'openButton'"},
+    {"unknown panel callback",
+     [](std::string s) { return replaced(s, "<string>pnl</string>", "<string>panel</string>"); },
+     ENGINE_ERR_CALLBACK, "'panel'"},
+    {"panel callback on a control",
+     [](std::string s) { return replaced(s, "<string>cmdCom</string>", "<string>pnl</string>"); },
+     ENGINE_ERR_CALLBACK, "'pnl'"},
+    {"duplicate control ID",
+     [](std::string s) { return replaced(s, "<number>13</number>", "<number>12</number>"); },
+     ENGINE_ERR_FORMAT, "control ID 12 is used twice"},
+    {"control ID on a label",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">\n"
+                         "<property name=\"controlId\" stdset=\"0\"><number>40</number></property>");
+     },
+     ENGINE_ERR_TYPE, "widget 'portLabel' (QLabel) cannot be a control"},
+    {"text as control ID",
+     [](std::string s) {
+         return replaced(s, "<number>13</number>", "<string>thirteen</string>");
+     },
+     ENGINE_ERR_FORMAT, "'thirteen'"},
+    {"callback without control ID",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">\n"
+                         "<property name=\"callback\" stdset=\"0\"><string>SetNum</string></property>");
+     },
+     ENGINE_ERR_FORMAT, "has a callback but no 'controlId'"},
+    {"dialog as panel",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QWidget\" name=\"OperatorPanel\">",
+                         "<widget class=\"QDialog\" name=\"OperatorPanel\">");
+     },
+     ENGINE_ERR_FORMAT, "QDialog"},
+    {"document type declaration",
+     [](std::string s) {
+         return replaced(s, "<ui version", "<!DOCTYPE ui [<!ENTITY a \"aaaa\">]>\n<ui version");
+     },
+     ENGINE_ERR_FORMAT, "document type"},
+};
+
+void PrintTo(const BadPanel &bad, std::ostream *out) { *out << bad.name; }
+
+class BadPanelTest : public PanelTest, public testing::WithParamInterface<BadPanel> {};
+
+TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason)
+{
+    const BadPanel &bad = GetParam();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Kelvadro.uir").toStdString();
+    if (bad.make)
+        test::writeFile(path, bad.make(test::readFile(shippedPanelPath())));
+    testing::internal::CaptureStderr();
+    const int result = load(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, bad.result) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("Kelvadro.uir"), std::string::npos) << err;
+    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(kBadPanels),
+                         [](const testing::TestParamInfo<BadPanel> &info) { return test::testName(info.param.name); });
+
+TEST_F(PanelTest, ADirectoryIsNotAPanelFile)
+{
+    QTemporaryDir dir;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load(dir.path().toStdString()), ENGINE_ERR_FILE);
+    testing::internal::GetCapturedStderr();
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "support.h"
+
+#include "app/shell.h"
+#include "link/connection.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace test {
+
+std::string shippedPanelPath() { return KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir"; }
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string panelWithPorts(const QTemporaryDir &dir, const std::vector<std::string> &items)
+{
+    std::string panel = readFile(shippedPanelPath());
+    std::string xml;
+    for (const std::string &item : items)
+        xml += "       <item>\n        <property name=\"text\">\n         <string>" + item +
+               "</string>\n        </property>\n       </item>\n";
+    const std::string anchor = "<widget class=\"QComboBox\" name=\"portRing\">\n";
+    const auto at = panel.find(anchor);
+    EXPECT_NE(at, std::string::npos);
+    panel.insert(at + anchor.size(), xml);
+    const std::string path = dir.filePath("Kelvadro.uir").toStdString();
+    writeFile(path, panel);
+    return path;
+}
+
+int loadProgramPanel(const std::string &path)
+{
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    kelvadro::popen = 0;
+    kelvadro::port = 0;
+    kelvadro::panelHandle = LoadPanel(0, path.c_str(), kelvadro::PANEL);
+    return kelvadro::panelHandle;
+}
+
+void showActive(int panel)
+{
+    DisplayPanel(panel);
+    QWidget *window = enginePanelWidget(panel);
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+Popups::Popups(std::vector<int> answers) : answers_(std::move(answers)), timer_(new QTimer)
+{
+    QObject::connect(timer_, &QTimer::timeout, [this] { poll(); });
+    timer_->start(5);
+}
+
+Popups::~Popups() { delete timer_; }
+
+void Popups::answer(std::vector<int> answers) { answers_ = std::move(answers); }
+
+void Popups::poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return;
+    asked_.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+    int answer = 0;
+    if (answers_.empty()) {
+        ++unexpected_;
+    } else {
+        answer = answers_.front();
+        answers_.erase(answers_.begin());
+    }
+    box->button(answer == 1 ? QMessageBox::Yes : QMessageBox::No)->click();
+}
+
+std::string testName(const char *description)
+{
+    std::string name = description;
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+void pump(int milliseconds)
+{
+    QCoreApplication::processEvents();
+    if (milliseconds > 0)
+        QTest::qWait(milliseconds);
+    QCoreApplication::processEvents();
+}
+
+Pty::Pty()
+{
+    int slave = -1;
+    char name[256] = {};
+    if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+        return;
+    }
+    slave_ = name;
+    // The program opens the slave by name; the test keeps only the master,
+    // so that the program's close is the last one and shows as a hang-up.
+    close(slave);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+Pty::~Pty() { closeMaster(); }
+
+void Pty::closeMaster()
+{
+    if (master_ >= 0)
+        close(master_);
+    master_ = -1;
+}
+
+std::vector<Pty::Chunk> Pty::read(int milliseconds)
+{
+    std::vector<Chunk> chunks;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end)
+            break;
+        const int wait =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1;
+        pollfd pfd{master_, POLLIN, 0};
+        if (poll(&pfd, 1, wait) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0)
+            chunks.push_back({std::string(buffer, size_t(n)), std::chrono::steady_clock::now()});
+        else
+            // No slave open (EIO) keeps poll() waking up; do not spin on it.
+            usleep(2000);
+    }
+    return chunks;
+}
+
+std::string Pty::readAll(int milliseconds)
+{
+    std::string all;
+    for (const Chunk &chunk : read(milliseconds))
+        all += chunk.bytes;
+    return all;
+}
+
+bool Pty::hungUp(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        char c;
+        const ssize_t n = ::read(master_, &c, 1);
+        if (n < 0 && errno == EIO)
+            return true;
+        usleep(5000);
+    }
+    return false;
+}
+
+} // namespace test

@@ -1,0 +1,87 @@
+// Test helpers: panel files, answering pop-ups, and pseudo-terminals as the
+// far end of the serial line.
+#ifndef KELVADRO_TESTS_SUPPORT_H
+#define KELVADRO_TESTS_SUPPORT_H
+
+#include "platform/engine_qt.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// The panel file shipped with the program.
+std::string shippedPanelPath();
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &text);
+
+// A copy of the shipped panel whose port ring lists these items first, in a
+// folder of its own; returns its path.
+std::string panelWithPorts(const QTemporaryDir &dir, const std::vector<std::string> &items);
+
+// Loads a panel file with the program's callbacks bound and makes it the
+// program's panel; resets the connection state. Returns the handle.
+int loadProgramPanel(const std::string &path);
+// Shows a panel and waits until its window is active (focus works then).
+void showActive(int panel);
+
+// Answers the next modal questions in order (1 = Yes, 0 = No) and keeps
+// what each asked. A question beyond the answers given is answered No and
+// counted as unexpected.
+class Popups {
+public:
+    struct Asked {
+        std::string title;
+        std::string text;
+    };
+    explicit Popups(std::vector<int> answers = {});
+    ~Popups();
+    void answer(std::vector<int> answers);
+    const std::vector<Asked> &asked() const { return asked_; }
+    int unexpected() const { return unexpected_; }
+
+private:
+    void poll();
+    std::vector<int> answers_;
+    std::vector<Asked> asked_;
+    int unexpected_ = 0;
+    class QTimer *timer_;
+};
+
+// A test name made from a table row's description.
+std::string testName(const char *description);
+
+// Runs the event loop for a while, so queued events are delivered.
+void pump(int milliseconds = 0);
+
+// A pseudo-terminal: the test holds the master, the program opens the slave
+// by its name.
+class Pty {
+public:
+    Pty();
+    ~Pty();
+    const std::string &slaveName() const { return slave_; } // "/dev/pts/N"
+    int master() const { return master_; }
+    void closeMaster();
+    // Everything that arrives within the time, with the time each read got it.
+    struct Chunk {
+        std::string bytes;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Chunk> read(int milliseconds);
+    std::string readAll(int milliseconds);
+    // Whether the slave side is closed by everybody (a read gives EIO).
+    bool hungUp(int milliseconds);
+
+private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+} // namespace test
+
+#endif
