@@ -12,8 +12,7 @@ const CallbackEntry callbacks[] = {
 };
 const std::size_t callbackCount = sizeof callbacks / sizeof callbacks[0];
 
-int pnl(int, int event, void *, int, int)
-{
+int pnl(int, int event, void *, int, int) {
     if (event != EVENT_CLOSE)
         return 0;
     if (ConfirmPopup("주의!", "프로그램을 종료하시겠습니까?") == 1) {
@@ -26,8 +25,7 @@ int pnl(int, int event, void *, int, int)
 
 } // namespace kelvadro
 
-int WinMain(void *instance, void *, char *, int)
-{
+int WinMain(void *instance, void *, char *, int) {
     using namespace kelvadro;
     if (InitEngine(instance, nullptr, 0) == 0)
         return -1;

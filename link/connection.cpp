@@ -10,8 +10,7 @@ int panelHandle = 0;
 int port = 0;
 int popen = 0;
 
-int cmdCom(int, int, int event, void *, int, int)
-{
+int cmdCom(int, int, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
     DisableBreakOnLibraryErrors();

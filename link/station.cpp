@@ -19,8 +19,7 @@ const double kFrameSpacing = 0.1;
 
 } // namespace
 
-int BuildFrame(char *frame, std::size_t size, int station, float value)
-{
+int BuildFrame(char *frame, std::size_t size, int station, float value) {
     if (!std::isfinite(value) || station < 1 || station > 99)
         return -1;
     // Truncate through 64 bits, whose conversion is defined for every float
@@ -36,8 +35,7 @@ int BuildFrame(char *frame, std::size_t size, int station, float value)
     return length;
 }
 
-int SetNum(int panel, int control, int event, void *, int, int)
-{
+int SetNum(int panel, int control, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
     if (popen != 1)

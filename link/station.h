@@ -14,8 +14,7 @@ namespace kelvadro {
 // does not fit.
 int BuildFrame(char *frame, std::size_t size, int station, float value);
 
-int SetNum(int panel, int control, int event, void *callbackData, int eventData1,
-           int eventData2);
+int SetNum(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 
 } // namespace kelvadro
 

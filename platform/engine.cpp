@@ -19,8 +19,7 @@ bool quitRequested = false;
 int quitCode = 0;
 int callbackDepth = 0;
 
-bool haveDisplay()
-{
+bool haveDisplay() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // Without one of these Qt aborts the process from inside QApplication;
     // a plain message and a failed start are kinder.
@@ -37,14 +36,12 @@ bool haveDisplay()
 
 } // namespace
 
-void engineReport(const QString &what, const QString &why)
-{
+void engineReport(const QString &what, const QString &why) {
     std::fprintf(stderr, "kelvadro: %s: %s\n", qUtf8Printable(what), qUtf8Printable(why));
     std::fflush(stderr);
 }
 
-int InitEngine(void *, char **, int)
-{
+int InitEngine(void *, char **, int) {
     if (qApp)
         return 1;
     if (!haveDisplay()) {
@@ -63,8 +60,7 @@ int InitEngine(void *, char **, int)
     return 1;
 }
 
-int RunUserInterface(void)
-{
+int RunUserInterface(void) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;
     if (quitRequested) {
@@ -79,8 +75,7 @@ int RunUserInterface(void)
     return code;
 }
 
-int QuitUserInterface(int code)
-{
+int QuitUserInterface(int code) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;
     quitCode = code;
@@ -91,8 +86,7 @@ int QuitUserInterface(int code)
     return 0;
 }
 
-void engineDispatch(const std::function<void()> &fn)
-{
+void engineDispatch(const std::function<void()> &fn) {
     if (callbackDepth > 0)
         return;
     ++callbackDepth;
@@ -100,8 +94,7 @@ void engineDispatch(const std::function<void()> &fn)
     --callbackDepth;
 }
 
-int ConfirmPopup(const char *title, const char *message)
-{
+int ConfirmPopup(const char *title, const char *message) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(title), QString::fromUtf8(message),
@@ -112,36 +105,46 @@ int ConfirmPopup(const char *title, const char *message)
     return box.exec() == QMessageBox::Yes ? 1 : 0;
 }
 
-void DisableBreakOnLibraryErrors(void)
-{
+void DisableBreakOnLibraryErrors(void) {
     // This engine never interrupts the program with dialogs of its own: every
     // failure comes back as a negative result (and a line on stderr). The
     // call is kept so that callers say what they rely on.
 }
 
-void Delay(double seconds)
-{
+void Delay(double seconds) {
     // Deliberately no event processing: the panel is meant to stand still,
     // so that no other callback can run and put a frame on the line early.
     if (seconds > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-const char *EngineErrorString(int code)
-{
+const char *EngineErrorString(int code) {
     switch (code) {
-    case ENGINE_ERR_NOT_STARTED: return "engine not started";
-    case ENGINE_ERR_FILE: return "panel file missing or unreadable";
-    case ENGINE_ERR_FORMAT: return "panel file is not a usable form";
-    case ENGINE_ERR_PANEL: return "no such panel";
-    case ENGINE_ERR_CONTROL: return "no such control";
-    case ENGINE_ERR_TYPE: return "wrong type for this control";
-    case ENGINE_ERR_CALLBACK: return "callback not registered";
-    case ENGINE_ERR_RANGE: return "out of range";
-    case ENGINE_ERR_PORT: return "port not open, or already open";
-    case ENGINE_ERR_DEVICE: return "device failure";
-    case ENGINE_ERR_TIMEOUT: return "time-out";
-    case ENGINE_ERR_ARGUMENT: return "invalid argument";
-    default: return code < 0 ? "unknown error" : "no error";
+    case ENGINE_ERR_NOT_STARTED:
+        return "engine not started";
+    case ENGINE_ERR_FILE:
+        return "panel file missing or unreadable";
+    case ENGINE_ERR_FORMAT:
+        return "panel file is not a usable form";
+    case ENGINE_ERR_PANEL:
+        return "no such panel";
+    case ENGINE_ERR_CONTROL:
+        return "no such control";
+    case ENGINE_ERR_TYPE:
+        return "wrong type for this control";
+    case ENGINE_ERR_CALLBACK:
+        return "callback not registered";
+    case ENGINE_ERR_RANGE:
+        return "out of range";
+    case ENGINE_ERR_PORT:
+        return "port not open, or already open";
+    case ENGINE_ERR_DEVICE:
+        return "device failure";
+    case ENGINE_ERR_TIMEOUT:
+        return "time-out";
+    case ENGINE_ERR_ARGUMENT:
+        return "invalid argument";
+    default:
+        return code < 0 ? "unknown error" : "no error";
     }
 }

@@ -20,20 +20,20 @@ void engineReport(const QString &what, const QString &why);
 // Stepping is switched off entirely, because a wheel turn or an arrow key
 // that changed a setpoint would be a value nobody meant to enter.
 class NumericField : public QDoubleSpinBox {
-public:
+  public:
     explicit NumericField(QWidget *parent = nullptr);
 
     std::function<void()> onCommit;
 
     void stepBy(int steps) override;
 
-protected:
+  protected:
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
-private:
+  private:
     void commit();
     bool edited_ = false;
 };

@@ -2,8 +2,7 @@
 // point is WinMain, as on Windows, where the system calls it directly.
 #include "platform/engine.h"
 
-int main(int, char **)
-{
+int main(int, char **) {
     // Command-line arguments mean nothing to the program.
     return WinMain(nullptr, nullptr, nullptr, 0);
 }

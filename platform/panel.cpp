@@ -52,34 +52,33 @@ int nextPanelHandle = 1;
 int lastShownPanel = 0;
 std::vector<CallbackEntry> registered;
 
-const CallbackEntry *findCallback(const QString &name)
-{
+const CallbackEntry *findCallback(const QString &name) {
     for (const CallbackEntry &entry : registered)
         if (entry.name && name == QLatin1String(entry.name))
             return &entry;
     return nullptr;
 }
 
-Panel *findPanel(int handle)
-{
+Panel *findPanel(int handle) {
     auto it = panels.find(handle);
     return it == panels.end() || !it->second.window ? nullptr : &it->second;
 }
 
-const char *kindName(Kind kind)
-{
+const char *kindName(Kind kind) {
     switch (kind) {
-    case Kind::Numeric: return "numeric";
-    case Kind::Button: return "command button";
-    case Kind::Ring: return "ring";
+    case Kind::Numeric:
+        return "numeric";
+    case Kind::Button:
+        return "command button";
+    case Kind::Ring:
+        return "ring";
     }
     return "control";
 }
 
 // Looks a control up and checks its kind; reports and returns an error code,
 // or 0 with *out set.
-int findControl(int panel, int control, Kind kind, Control **out)
-{
+int findControl(int panel, int control, Kind kind, Control **out) {
     Panel *p = findPanel(panel);
     if (!p) {
         engineReport(QStringLiteral("panel %1").arg(panel), "no such panel");
@@ -92,9 +91,9 @@ int findControl(int panel, int control, Kind kind, Control **out)
         return ENGINE_ERR_CONTROL;
     }
     if (it->second.kind != kind) {
-        engineReport(QStringLiteral("panel %1 control %2").arg(panel).arg(control),
-                     QStringLiteral("is a %1, not a %2")
-                         .arg(kindName(it->second.kind), kindName(kind)));
+        engineReport(
+            QStringLiteral("panel %1 control %2").arg(panel).arg(control),
+            QStringLiteral("is a %1, not a %2").arg(kindName(it->second.kind), kindName(kind)));
         return ENGINE_ERR_TYPE;
     }
     *out = &it->second;
@@ -105,11 +104,10 @@ int findControl(int panel, int control, Kind kind, Control **out)
 // a plugin found on a developer's machine (Qt Quick's) would cost start-up
 // time and memory for nothing. Numeric fields become NumericField.
 class PanelLoader : public QUiLoader {
-public:
+  public:
     // QUiLoader loads every plugin it finds while it is being constructed,
     // so the only way to keep them out is to show it no plugin folder then.
-    static std::unique_ptr<PanelLoader> make()
-    {
+    static std::unique_ptr<PanelLoader> make() {
         const QStringList libraryPaths = QCoreApplication::libraryPaths();
         QCoreApplication::setLibraryPaths({});
         std::unique_ptr<PanelLoader> loader(new PanelLoader);
@@ -118,9 +116,7 @@ public:
         return loader;
     }
 
-    QWidget *createWidget(const QString &className, QWidget *parent,
-                          const QString &name) override
-    {
+    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
         if (className == QLatin1String("QDoubleSpinBox")) {
             auto *field = new NumericField(parent);
             field->setObjectName(name);
@@ -133,12 +129,11 @@ public:
 // Turns window-system requests on the panel into panel callback events. A
 // close request never closes the panel by itself: the program decides.
 class PanelEvents : public QObject {
-public:
+  public:
     PanelEvents(int handle, QObject *parent) : QObject(parent), handle_(handle) {}
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != parent())
             return false;
         switch (event->type()) {
@@ -157,9 +152,8 @@ protected:
         }
     }
 
-private:
-    void send(int event)
-    {
+  private:
+    void send(int event) {
         const int handle = handle_;
         Panel *p = findPanel(handle);
         if (!p || !p->callback)
@@ -171,8 +165,7 @@ private:
     int handle_;
 };
 
-void sendCommit(int panel, int control)
-{
+void sendCommit(int panel, int control) {
     Panel *p = findPanel(panel);
     if (!p)
         return;
@@ -185,13 +178,11 @@ void sendCommit(int panel, int control)
 
 QStringList capturedMessages;
 
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
     capturedMessages.append(message);
 }
 
-QString resolvePanelFile(const QString &name, QStringList *tried)
-{
+QString resolvePanelFile(const QString &name, QStringList *tried) {
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return name;
     // Only beside the executable, or where it is installed: a panel file
@@ -210,8 +201,7 @@ QString resolvePanelFile(const QString &name, QStringList *tried)
 
 // Checks the file is well-formed XML with a <ui> root before the form
 // builder sees it; returns an empty string or the reason.
-QString checkXml(const QByteArray &data)
-{
+QString checkXml(const QByteArray &data) {
     if (data.trimmed().isEmpty())
         return QStringLiteral("empty file");
     QXmlStreamReader xml(data);
@@ -235,8 +225,7 @@ QString checkXml(const QByteArray &data)
     return QString();
 }
 
-bool kindOf(QWidget *widget, Kind *kind)
-{
+bool kindOf(QWidget *widget, Kind *kind) {
     if (dynamic_cast<NumericField *>(widget))
         *kind = Kind::Numeric;
     else if (qobject_cast<QPushButton *>(widget))
@@ -248,16 +237,14 @@ bool kindOf(QWidget *widget, Kind *kind)
     return true;
 }
 
-QString describe(QWidget *widget)
-{
+QString describe(QWidget *widget) {
     return QStringLiteral("widget '%1' (%2)")
         .arg(widget->objectName(), widget->metaObject()->className());
 }
 
 // Reads the engine's properties off a freshly built form into *panel.
 // Returns 0, or an error code with *why set.
-int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why)
-{
+int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     if (qobject_cast<QDialog *>(form)) {
         // A dialog closes itself on Escape without a close request.
         *why = QStringLiteral("the top-level widget is a QDialog; use a QWidget");
@@ -267,12 +254,11 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why)
     const QVariant id = form->property(kPanelIdProperty);
     const int formId = id.toInt(&ok);
     if (!id.isValid() || !ok || formId != panelId) {
-        *why = id.isValid() ? QStringLiteral("holds panel %1, not panel %2")
-                                  .arg(id.toString())
-                                  .arg(panelId)
-                            : QStringLiteral("has no panel %1 (no '%2' property on the form)")
-                                  .arg(panelId)
-                                  .arg(kPanelIdProperty);
+        *why = id.isValid()
+                   ? QStringLiteral("holds panel %1, not panel %2").arg(id.toString()).arg(panelId)
+                   : QStringLiteral("has no panel %1 (no '%2' property on the form)")
+                         .arg(panelId)
+                         .arg(kPanelIdProperty);
         return ENGINE_ERR_PANEL;
     }
     panel->window = form;
@@ -328,8 +314,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why)
     return 0;
 }
 
-void connectPanel(int handle, Panel *panel)
-{
+void connectPanel(int handle, Panel *panel) {
     panel->window->installEventFilter(new PanelEvents(handle, panel->window));
     for (auto &[cid, control] : panel->controls) {
         const int id = cid;
@@ -360,18 +345,18 @@ void connectPanel(int handle, Panel *panel)
 
 } // namespace
 
-NumericField::NumericField(QWidget *parent) : QDoubleSpinBox(parent)
-{
+NumericField::NumericField(QWidget *parent) : QDoubleSpinBox(parent) {
     setButtonSymbols(NoButtons);
     QObject::connect(lineEdit(), &QLineEdit::textEdited, [this] { edited_ = true; });
 }
 
 void NumericField::stepBy(int) {}
 
-QAbstractSpinBox::StepEnabled NumericField::stepEnabled() const { return StepNone; }
+QAbstractSpinBox::StepEnabled NumericField::stepEnabled() const {
+    return StepNone;
+}
 
-void NumericField::keyPressEvent(QKeyEvent *event)
-{
+void NumericField::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -389,35 +374,33 @@ void NumericField::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void NumericField::focusOutEvent(QFocusEvent *event)
-{
+void NumericField::focusOutEvent(QFocusEvent *event) {
     // Only a move to another widget leaves the field; the window losing
     // activation (another program, a pop-up) does not, so switching away in
     // the middle of typing sends nothing.
     const Qt::FocusReason reason = event->reason();
-    const bool leaving = reason != Qt::ActiveWindowFocusReason &&
-                         reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                         reason != Qt::MenuBarFocusReason;
     QDoubleSpinBox::focusOutEvent(event);
     if (leaving && edited_)
         commit();
 }
 
-void NumericField::wheelEvent(QWheelEvent *event) { event->ignore(); }
+void NumericField::wheelEvent(QWheelEvent *event) {
+    event->ignore();
+}
 
-void NumericField::commit()
-{
+void NumericField::commit() {
     edited_ = false;
     if (onCommit)
         onCommit();
 }
 
-void RegisterCallbacks(const CallbackEntry *table, std::size_t count)
-{
+void RegisterCallbacks(const CallbackEntry *table, std::size_t count) {
     registered.assign(table, table + count);
 }
 
-int LoadPanel(int parent, const char *fileName, int panelId)
-{
+int LoadPanel(int parent, const char *fileName, int panelId) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;
     const QString name = QString::fromUtf8(fileName ? fileName : "");
@@ -486,8 +469,7 @@ int LoadPanel(int parent, const char *fileName, int panelId)
     return handle;
 }
 
-int DisplayPanel(int panel)
-{
+int DisplayPanel(int panel) {
     Panel *p = findPanel(panel);
     if (!p)
         return ENGINE_ERR_PANEL;
@@ -498,8 +480,7 @@ int DisplayPanel(int panel)
     return 0;
 }
 
-int DiscardPanel(int panel)
-{
+int DiscardPanel(int panel) {
     auto it = panels.find(panel);
     if (it == panels.end())
         return ENGINE_ERR_PANEL;
@@ -511,14 +492,12 @@ int DiscardPanel(int panel)
     return 0;
 }
 
-QWidget *enginePanelWidget(int panel)
-{
+QWidget *enginePanelWidget(int panel) {
     Panel *p = findPanel(panel);
     return p ? p->window.data() : nullptr;
 }
 
-QWidget *engineControlWidget(int panel, int control)
-{
+QWidget *engineControlWidget(int panel, int control) {
     Panel *p = findPanel(panel);
     if (!p)
         return nullptr;
@@ -526,15 +505,13 @@ QWidget *engineControlWidget(int panel, int control)
     return it == p->controls.end() ? nullptr : it->second.widget.data();
 }
 
-QWidget *enginePopupParent()
-{
+QWidget *enginePopupParent() {
     if (QWidget *active = QApplication::activeWindow())
         return active;
     return enginePanelWidget(lastShownPanel);
 }
 
-int GetCtrlVal(int panel, int control, int *value)
-{
+int GetCtrlVal(int panel, int control, int *value) {
     Control *c = nullptr;
     const int rc = findControl(panel, control, Kind::Ring, &c);
     if (rc < 0)
@@ -544,8 +521,7 @@ int GetCtrlVal(int panel, int control, int *value)
     return 0;
 }
 
-int GetCtrlVal(int panel, int control, float *value)
-{
+int GetCtrlVal(int panel, int control, float *value) {
     Control *c = nullptr;
     const int rc = findControl(panel, control, Kind::Numeric, &c);
     if (rc < 0)
@@ -554,8 +530,7 @@ int GetCtrlVal(int panel, int control, float *value)
     return 0;
 }
 
-int GetCtrlIndex(int panel, int control, int *index)
-{
+int GetCtrlIndex(int panel, int control, int *index) {
     Control *c = nullptr;
     const int rc = findControl(panel, control, Kind::Ring, &c);
     if (rc < 0)
@@ -564,8 +539,7 @@ int GetCtrlIndex(int panel, int control, int *index)
     return *index < 0 ? ENGINE_ERR_RANGE : 0;
 }
 
-int GetLabelFromIndex(int panel, int control, int index, std::string *label)
-{
+int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
     Control *c = nullptr;
     const int rc = findControl(panel, control, Kind::Ring, &c);
     if (rc < 0)
@@ -578,8 +552,7 @@ int GetLabelFromIndex(int panel, int control, int index, std::string *label)
     return 0;
 }
 
-int GetLabelFromIndex(int panel, int control, int index, char *label, std::size_t capacity)
-{
+int GetLabelFromIndex(int panel, int control, int index, char *label, std::size_t capacity) {
     std::string text;
     const int rc = GetLabelFromIndex(panel, control, index, &text);
     if (capacity > 0)
@@ -593,8 +566,7 @@ int GetLabelFromIndex(int panel, int control, int index, char *label, std::size_
     return 0;
 }
 
-int SetCtrlAttribute(int panel, int control, int attribute, int value)
-{
+int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     Panel *p = findPanel(panel);
     if (!p)
         return ENGINE_ERR_PANEL;

@@ -20,16 +20,14 @@ struct Port {
 
 std::map<int, Port> ports;
 
-bool isDeviceError(QSerialPort::SerialPortError error)
-{
+bool isDeviceError(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
 }
 
 // A device that fails while open (an unplugged adapter, a hung-up pty) keeps
 // signalling its error for as long as it stays open, in a tight loop; close
 // it on the first one and let writes report the failure.
-void failPort(Port &port)
-{
+void failPort(Port &port) {
     if (port.failed)
         return;
     port.failed = true;
@@ -37,20 +35,17 @@ void failPort(Port &port)
     port.device->close();
 }
 
-Port *findOpenPort(int number)
-{
+Port *findOpenPort(int number) {
     auto it = ports.find(number);
     return it == ports.end() ? nullptr : &it->second;
 }
 
-bool setLine(QSerialPort &device, long baudRate, int parity, int dataBits, int stopBits)
-{
+bool setLine(QSerialPort &device, long baudRate, int parity, int dataBits, int stopBits) {
     static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                   QSerialPort::EvenParity,
-                                                   QSerialPort::MarkParity,
+                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                    QSerialPort::SpaceParity};
-    if (parity < 0 || parity > 4 || dataBits < 5 || dataBits > 8 || stopBits < 1 ||
-        stopBits > 2 || baudRate <= 0 || baudRate > 4000000)
+    if (parity < 0 || parity > 4 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2 ||
+        baudRate <= 0 || baudRate > 4000000)
         return false;
     return device.setBaudRate(static_cast<qint32>(baudRate)) &&
            device.setParity(parities[parity]) &&
@@ -61,8 +56,7 @@ bool setLine(QSerialPort &device, long baudRate, int parity, int dataBits, int s
 
 } // namespace
 
-void engineAddMachinePorts(QComboBox *ring)
-{
+void engineAddMachinePorts(QComboBox *ring) {
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         const QString name = info.portName();
         if (ring->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 &&
@@ -73,8 +67,7 @@ void engineAddMachinePorts(QComboBox *ring)
 }
 
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
-                  int stopBits, int inputQueueSize, int outputQueueSize)
-{
+                  int stopBits, int inputQueueSize, int outputQueueSize) {
     const QString name = QString::fromUtf8(deviceName ? deviceName : "");
     if (name.isEmpty()) {
         engineReport(QStringLiteral("port %1").arg(port), "no device name");
@@ -121,8 +114,7 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     return 0;
 }
 
-int SetComTime(int port, double seconds)
-{
+int SetComTime(int port, double seconds) {
     Port *p = findOpenPort(port);
     if (!p)
         return ENGINE_ERR_PORT;
@@ -132,8 +124,7 @@ int SetComTime(int port, double seconds)
     return 0;
 }
 
-int ComWrt(int port, const char *bytes, int count)
-{
+int ComWrt(int port, const char *bytes, int count) {
     Port *p = findOpenPort(port);
     if (!p)
         return ENGINE_ERR_PORT;
@@ -171,8 +162,7 @@ int ComWrt(int port, const char *bytes, int count)
     return written > 0 ? static_cast<int>(written) : ENGINE_ERR_TIMEOUT;
 }
 
-int CloseCom(int port)
-{
+int CloseCom(int port) {
     auto it = ports.find(port);
     if (it == ports.end())
         return ENGINE_ERR_PORT;

@@ -21,29 +21,28 @@ struct Commit {
     bool operator==(const Commit &o) const { return control == o.control && value == o.value; }
 };
 
-std::ostream &operator<<(std::ostream &out, const Commit &c)
-{
+std::ostream &operator<<(std::ostream &out, const Commit &c) {
     return out << "{control " << c.control << ", " << c.value << "}";
 }
 
 std::vector<Commit> commits;
 std::vector<int> panelEvents;
 
-int recordCommit(int panel, int control, int event, void *, int, int)
-{
+int recordCommit(int panel, int control, int event, void *, int, int) {
     float value = -1;
     if (event == EVENT_COMMIT && GetCtrlVal(panel, control, &value) == 0)
         commits.push_back({control, value});
     return 0;
 }
 
-int recordPanel(int, int event, void *, int, int)
-{
+int recordPanel(int, int event, void *, int, int) {
     panelEvents.push_back(event);
     return 0;
 }
 
-int ignore(int, int, int, void *, int, int) { return 0; }
+int ignore(int, int, int, void *, int, int) {
+    return 0;
+}
 
 const CallbackEntry kRecording[] = {
     {"pnl", nullptr, recordPanel},
@@ -76,37 +75,50 @@ const CommitCase kCommitCases[] = {
     {"enter on a field never edited commits its value",
      {{FocusStation, 1}, {Key, 1, "", Qt::Key_Return}},
      {{11, 0}}},
-    {"leaving after an edit commits once", {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Tab}},
-     {{9, 12}}},
-    {"leaving backwards after an edit commits once", {{Type, 3, "12"}, {ShiftTab, 3}},
-     {{9, 12}}},
+    {"leaving after an edit commits once", {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Tab}}, {{9, 12}}},
+    {"leaving backwards after an edit commits once", {{Type, 3, "12"}, {ShiftTab, 3}}, {{9, 12}}},
     {"leaving after enter commits nothing more",
-     {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Return}, {Key, 3, "", Qt::Key_Tab}}, {{9, 12}}},
+     {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Return}, {Key, 3, "", Qt::Key_Tab}},
+     {{9, 12}}},
     {"editing again after enter commits on leaving",
      {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Return}, {Type, 3, "3"}, {Key, 3, "", Qt::Key_Tab}},
      {{9, 12}, {9, 3}}},
     {"tabbing through every field commits nothing",
-     {{FocusStation, 1}, {Key, 1, "", Qt::Key_Tab}, {Key, 2, "", Qt::Key_Tab},
-      {Key, 3, "", Qt::Key_Tab}, {Key, 4, "", Qt::Key_Tab}, {Key, 5, "", Qt::Key_Tab},
-      {Key, 6, "", Qt::Key_Tab}, {Key, 7, "", Qt::Key_Tab}, {Key, 8, "", Qt::Key_Tab},
-      {Key, 9, "", Qt::Key_Tab}, {Key, 10, "", Qt::Key_Tab}},
+     {{FocusStation, 1},
+      {Key, 1, "", Qt::Key_Tab},
+      {Key, 2, "", Qt::Key_Tab},
+      {Key, 3, "", Qt::Key_Tab},
+      {Key, 4, "", Qt::Key_Tab},
+      {Key, 5, "", Qt::Key_Tab},
+      {Key, 6, "", Qt::Key_Tab},
+      {Key, 7, "", Qt::Key_Tab},
+      {Key, 8, "", Qt::Key_Tab},
+      {Key, 9, "", Qt::Key_Tab},
+      {Key, 10, "", Qt::Key_Tab}},
      {}},
     {"arrow and page keys neither step nor commit",
-     {{FocusStation, 5}, {Key, 5, "", Qt::Key_Up}, {Key, 5, "", Qt::Key_Up},
-      {Key, 5, "", Qt::Key_PageUp}, {Key, 5, "", Qt::Key_Down}, {Key, 5, "", Qt::Key_Tab}},
+     {{FocusStation, 5},
+      {Key, 5, "", Qt::Key_Up},
+      {Key, 5, "", Qt::Key_Up},
+      {Key, 5, "", Qt::Key_PageUp},
+      {Key, 5, "", Qt::Key_Down},
+      {Key, 5, "", Qt::Key_Tab}},
      {}},
     {"the wheel neither steps nor commits",
-     {{FocusStation, 5}, {Wheel, 5}, {Wheel, 5}, {Key, 5, "", Qt::Key_Tab}}, {}},
+     {{FocusStation, 5}, {Wheel, 5}, {Wheel, 5}, {Key, 5, "", Qt::Key_Tab}},
+     {}},
     {"clicking another field after an edit commits once",
-     {{Type, 2, "9"}, {Click, 7}, {Click, 2}, {Click, 7}}, {{10, 9}}},
+     {{Type, 2, "9"}, {Click, 7}, {Click, 2}, {Click, 7}},
+     {{10, 9}}},
 };
 
-void PrintTo(const CommitCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const CommitCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class CommitTest : public testing::TestWithParam<CommitCase> {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         RegisterCallbacks(kRecording, 3);
         handle_ = LoadPanel(0, test::shippedPanelPath().c_str(), 1);
         ASSERT_GT(handle_, 0);
@@ -115,13 +127,11 @@ protected:
     }
     void TearDown() override { DiscardPanel(handle_); }
 
-    QDoubleSpinBox *field(int station)
-    {
+    QDoubleSpinBox *field(int station) {
         return static_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
     }
 
-    void run(const Step &step)
-    {
+    void run(const Step &step) {
         QDoubleSpinBox *f = field(step.station);
         switch (step.action) {
         case FocusStation:
@@ -155,8 +165,7 @@ protected:
     int handle_ = -1;
 };
 
-TEST_P(CommitTest, CommitsOnlyOnPurpose)
-{
+TEST_P(CommitTest, CommitsOnlyOnPurpose) {
     const CommitCase &c = GetParam();
     std::vector<float> before;
     for (int station = 1; station <= 10; ++station)
@@ -175,12 +184,13 @@ TEST_P(CommitTest, CommitsOnlyOnPurpose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CommitTest, testing::ValuesIn(kCommitCases),
-                         [](const testing::TestParamInfo<CommitCase> &info) { return test::testName(info.param.name); });
+                         [](const testing::TestParamInfo<CommitCase> &info) {
+                             return test::testName(info.param.name);
+                         });
 
 class ShellTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         handle_ = test::loadProgramPanel(test::shippedPanelPath());
         ASSERT_GT(handle_, 0);
         test::showActive(handle_);
@@ -189,8 +199,7 @@ protected:
     int handle_ = -1;
 };
 
-TEST_F(ShellTest, CloseRequestAsksAndOnlyYesEndsTheLoop)
-{
+TEST_F(ShellTest, CloseRequestAsksAndOnlyYesEndsTheLoop) {
     test::Popups popups({0, 1});
     QWidget *window = enginePanelWidget(handle_);
     bool closedEarly = false;
@@ -214,8 +223,7 @@ TEST_F(ShellTest, CloseRequestAsksAndOnlyYesEndsTheLoop)
     EXPECT_EQ(popups.unexpected(), 0);
 }
 
-TEST_F(ShellTest, PanelGetsCloseAndFocusEvents)
-{
+TEST_F(ShellTest, PanelGetsCloseAndFocusEvents) {
     static const CallbackEntry recording[] = {
         {"pnl", nullptr, recordPanel}, {"cmdCom", ignore, nullptr}, {"SetNum", ignore, nullptr}};
     RegisterCallbacks(recording, 3);

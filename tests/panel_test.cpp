@@ -18,8 +18,12 @@ namespace {
 
 using test::shippedPanelPath;
 
-int recordPanel(int, int, void *, int, int) { return 0; }
-int recordControl(int, int, int, void *, int, int) { return 0; }
+int recordPanel(int, int, void *, int, int) {
+    return 0;
+}
+int recordControl(int, int, int, void *, int, int) {
+    return 0;
+}
 
 const CallbackEntry kAnyCallbacks[] = {
     {"pnl", nullptr, recordPanel},
@@ -28,10 +32,9 @@ const CallbackEntry kAnyCallbacks[] = {
 };
 
 class PanelTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { RegisterCallbacks(kAnyCallbacks, 3); }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (handle_ > 0)
             DiscardPanel(handle_);
     }
@@ -39,15 +42,15 @@ protected:
     int handle_ = -1;
 };
 
-QString plain(const QString &caption) { return QString(caption).remove('&'); }
+QString plain(const QString &caption) {
+    return QString(caption).remove('&');
+}
 
-TEST_F(PanelTest, ShippedPanelHasTheOperatorControls)
-{
+TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
     ASSERT_GT(load(shippedPanelPath()), 0);
     for (int station = 1; station <= 10; ++station) {
         SCOPED_TRACE(station);
-        auto *field =
-            dynamic_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
+        auto *field = dynamic_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->accessibleName(), QString("Station %1").arg(station));
         EXPECT_EQ(field->minimum(), 0.0);
@@ -75,8 +78,7 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls)
     EXPECT_EQ(engineControlWidget(handle_, 14), nullptr);
 }
 
-TEST_F(PanelTest, TabOrderRunsThroughStationsThenPortThenOpen)
-{
+TEST_F(PanelTest, TabOrderRunsThroughStationsThenPortThenOpen) {
     ASSERT_GT(load(shippedPanelPath()), 0);
     std::vector<QWidget *> expected;
     for (int station = 1; station <= 10; ++station)
@@ -94,8 +96,7 @@ TEST_F(PanelTest, TabOrderRunsThroughStationsThenPortThenOpen)
     EXPECT_EQ(chain, expected);
 }
 
-TEST_F(PanelTest, ValuesComeInTheControlsOwnType)
-{
+TEST_F(PanelTest, ValuesComeInTheControlsOwnType) {
     QTemporaryDir dir;
     ASSERT_GT(load(test::panelWithPorts(dir, {"ttyS7", "/dev/serial/by-id/usb-0403_FT232R-if00"})),
               0);
@@ -119,8 +120,7 @@ TEST_F(PanelTest, ValuesComeInTheControlsOwnType)
     EXPECT_EQ(f, 77.0f);
 }
 
-TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination)
-{
+TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination) {
     QTemporaryDir dir;
     const std::string longName = "/dev/serial/by-id/usb-0403_FT232R-if00";
     ASSERT_GT(load(test::panelWithPorts(dir, {"ttyS7", longName})), 0);
@@ -130,8 +130,12 @@ TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination)
         int result;
         const char *label;
     } cases[] = {
-        {0, 10, 0, "ttyS7"}, {0, 6, 0, "ttyS7"},        {0, 5, ENGINE_ERR_RANGE, ""},
-        {1, 10, ENGINE_ERR_RANGE, ""}, {1, 64, 0, longName.c_str()}, {1000, 10, ENGINE_ERR_RANGE, ""},
+        {0, 10, 0, "ttyS7"},
+        {0, 6, 0, "ttyS7"},
+        {0, 5, ENGINE_ERR_RANGE, ""},
+        {1, 10, ENGINE_ERR_RANGE, ""},
+        {1, 64, 0, longName.c_str()},
+        {1000, 10, ENGINE_ERR_RANGE, ""},
         {-1, 10, ENGINE_ERR_RANGE, ""},
     };
     for (const Case &c : cases) {
@@ -148,8 +152,7 @@ TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination)
     EXPECT_EQ(label, longName);
 }
 
-TEST_F(PanelTest, DimmingMakesAControlInoperable)
-{
+TEST_F(PanelTest, DimmingMakesAControlInoperable) {
     ASSERT_GT(load(shippedPanelPath()), 0);
     EXPECT_TRUE(engineControlWidget(handle_, 12)->isEnabled());
     EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 1), 0);
@@ -169,8 +172,7 @@ struct BadPanel {
     const char *reason;
 };
 
-std::string replaced(std::string text, const std::string &from, const std::string &to)
-{
+std::string replaced(std::string text, const std::string &from, const std::string &to) {
     const auto at = text.find(from);
     if (at != std::string::npos)
         text.replace(at, from.size(), to);
@@ -180,8 +182,7 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 const BadPanel kBadPanels[] = {
     {"missing", nullptr, ENGINE_ERR_FILE, "not found"},
     {"empty", [](std::string) { return std::string(); }, ENGINE_ERR_FORMAT, "empty"},
-    {"malformed XML",
-     [](std::string s) { return s.substr(0, s.size() / 2); }, ENGINE_ERR_FORMAT,
+    {"malformed XML", [](std::string s) { return s.substr(0, s.size() / 2); }, ENGINE_ERR_FORMAT,
      "not well-formed"},
     {"not a form", [](std::string) { return std::string("<html><body/></html>"); },
      ENGINE_ERR_FORMAT, "<html>"},
@@ -195,7 +196,9 @@ const BadPanel kBadPanels[] = {
      [](std::string s) { return replaced(s, "name=\"panelId\"", "name=\"somethingElse\""); },
      ENGINE_ERR_PANEL, "no panel 1"},
     {"unknown control callback",
-     [](std::string s) { return replaced(s, "<string>cmdCom</string>", "<string>cmdCon</string>"); },
+     [](std::string s) {
+         return replaced(s, "<string>cmdCom</string>", "<string>cmdCon</string>");
+     },
      ENGINE_ERR_CALLBACK, "'cmdCon' of widget 'openButton'"},
     {"unknown panel callback",
      [](std::string s) { return replaced(s, "<string>pnl</string>", "<string>panel</string>"); },
@@ -208,21 +211,21 @@ const BadPanel kBadPanels[] = {
      ENGINE_ERR_FORMAT, "control ID 12 is used twice"},
     {"control ID on a label",
      [](std::string s) {
-         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
-                         "<widget class=\"QLabel\" name=\"portLabel\">\n"
-                         "<property name=\"controlId\" stdset=\"0\"><number>40</number></property>");
+         return replaced(
+             s, "<widget class=\"QLabel\" name=\"portLabel\">",
+             "<widget class=\"QLabel\" name=\"portLabel\">\n"
+             "<property name=\"controlId\" stdset=\"0\"><number>40</number></property>");
      },
      ENGINE_ERR_TYPE, "widget 'portLabel' (QLabel) cannot be a control"},
     {"text as control ID",
-     [](std::string s) {
-         return replaced(s, "<number>13</number>", "<string>thirteen</string>");
-     },
+     [](std::string s) { return replaced(s, "<number>13</number>", "<string>thirteen</string>"); },
      ENGINE_ERR_FORMAT, "'thirteen'"},
     {"callback without control ID",
      [](std::string s) {
-         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
-                         "<widget class=\"QLabel\" name=\"portLabel\">\n"
-                         "<property name=\"callback\" stdset=\"0\"><string>SetNum</string></property>");
+         return replaced(
+             s, "<widget class=\"QLabel\" name=\"portLabel\">",
+             "<widget class=\"QLabel\" name=\"portLabel\">\n"
+             "<property name=\"callback\" stdset=\"0\"><string>SetNum</string></property>");
      },
      ENGINE_ERR_FORMAT, "has a callback but no 'controlId'"},
     {"dialog as panel",
@@ -238,12 +241,13 @@ const BadPanel kBadPanels[] = {
      ENGINE_ERR_FORMAT, "document type"},
 };
 
-void PrintTo(const BadPanel &bad, std::ostream *out) { *out << bad.name; }
+void PrintTo(const BadPanel &bad, std::ostream *out) {
+    *out << bad.name;
+}
 
 class BadPanelTest : public PanelTest, public testing::WithParamInterface<BadPanel> {};
 
-TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason)
-{
+TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
     const BadPanel &bad = GetParam();
     QTemporaryDir dir;
     const std::string path = dir.filePath("Kelvadro.uir").toStdString();
@@ -259,10 +263,11 @@ TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(kBadPanels),
-                         [](const testing::TestParamInfo<BadPanel> &info) { return test::testName(info.param.name); });
+                         [](const testing::TestParamInfo<BadPanel> &info) {
+                             return test::testName(info.param.name);
+                         });
 
-TEST_F(PanelTest, ADirectoryIsNotAPanelFile)
-{
+TEST_F(PanelTest, ADirectoryIsNotAPanelFile) {
     QTemporaryDir dir;
     testing::internal::CaptureStderr();
     EXPECT_EQ(load(dir.path().toStdString()), ENGINE_ERR_FILE);

@@ -15,8 +15,7 @@ struct Outcome {
     QString err;
 };
 
-QProcessEnvironment offscreen()
-{
+QProcessEnvironment offscreen() {
     // A runtime folder of its own keeps Qt from warning about a missing one,
     // which would be a line on stderr that is not the program's.
     static QTemporaryDir runtime;
@@ -28,16 +27,14 @@ QProcessEnvironment offscreen()
     return env;
 }
 
-QProcessEnvironment noDisplay()
-{
+QProcessEnvironment noDisplay() {
     QProcessEnvironment env = offscreen();
     env.remove("QT_QPA_PLATFORM");
     return env;
 }
 
 Outcome start(const QString &exe, const QStringList &args, const QProcessEnvironment &env,
-              const QString &workDir = QDir::tempPath())
-{
+              const QString &workDir = QDir::tempPath()) {
     QProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir);
@@ -57,24 +54,23 @@ Outcome start(const QString &exe, const QStringList &args, const QProcessEnviron
 }
 
 // A copy of the program in a folder of its own, as a user might lay it out.
-QString placeProgram(const QTemporaryDir &dir, const QString &relative)
-{
+QString placeProgram(const QTemporaryDir &dir, const QString &relative) {
     const QString exe = dir.filePath(relative);
     QDir().mkpath(QFileInfo(exe).path());
     EXPECT_TRUE(QFile::copy(KELVADRO_EXE, exe));
     return exe;
 }
 
-void placePanel(const QTemporaryDir &dir, const QString &relative)
-{
+void placePanel(const QTemporaryDir &dir, const QString &relative) {
     QDir().mkpath(QFileInfo(dir.filePath(relative)).path());
     EXPECT_TRUE(QFile::copy(KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir", dir.filePath(relative)));
 }
 
-int lines(const QString &text) { return text.count('\n'); }
+int lines(const QString &text) {
+    return text.count('\n');
+}
 
-TEST(Program, PanelFileIsFoundBesideTheProgramOrWhereItIsInstalled)
-{
+TEST(Program, PanelFileIsFoundBesideTheProgramOrWhereItIsInstalled) {
     struct Layout {
         const char *program;
         const char *panel;
@@ -86,7 +82,8 @@ TEST(Program, PanelFileIsFoundBesideTheProgramOrWhereItIsInstalled)
         {"bin/kelvadro", "bin/share/kelvadro/Kelvadro.uir", false},
     };
     for (const Layout &layout : layouts) {
-        SCOPED_TRACE(testing::Message() << layout.program << " " << (layout.panel ? layout.panel : "-"));
+        SCOPED_TRACE(testing::Message()
+                     << layout.program << " " << (layout.panel ? layout.panel : "-"));
         QTemporaryDir dir;
         const QString exe = placeProgram(dir, layout.program);
         if (layout.panel)
@@ -102,8 +99,7 @@ TEST(Program, PanelFileIsFoundBesideTheProgramOrWhereItIsInstalled)
     }
 }
 
-TEST(Program, PanelFileInTheWorkingDirectoryIsNotUsed)
-{
+TEST(Program, PanelFileInTheWorkingDirectoryIsNotUsed) {
     QTemporaryDir dir;
     QTemporaryDir work;
     const QString exe = placeProgram(dir, "kelvadro");
@@ -113,8 +109,7 @@ TEST(Program, PanelFileInTheWorkingDirectoryIsNotUsed)
     EXPECT_EQ(outcome.status, 255);
 }
 
-TEST(Program, WithoutADisplayFailsWithOneLine)
-{
+TEST(Program, WithoutADisplayFailsWithOneLine) {
     const Outcome outcome = start(KELVADRO_EXE, {}, noDisplay());
     EXPECT_FALSE(outcome.running);
     EXPECT_FALSE(outcome.crashed);
@@ -123,16 +118,14 @@ TEST(Program, WithoutADisplayFailsWithOneLine)
     EXPECT_TRUE(outcome.err.contains("no display")) << outcome.err.toStdString();
 }
 
-TEST(Program, ArgumentsChangeNothing)
-{
+TEST(Program, ArgumentsChangeNothing) {
     // Qt's own options would choose a display platform; they must not work.
-    const Outcome headless =
-        start(KELVADRO_EXE, {"-platform", "offscreen", "--help"}, noDisplay());
+    const Outcome headless = start(KELVADRO_EXE, {"-platform", "offscreen", "--help"}, noDisplay());
     EXPECT_EQ(headless.status, 255);
     EXPECT_TRUE(headless.err.contains("no display"));
 
-    const Outcome shown = start(KELVADRO_EXE, {"--version", "-platform", "xcb", "x.uir"},
-                                offscreen());
+    const Outcome shown =
+        start(KELVADRO_EXE, {"--version", "-platform", "xcb", "x.uir"}, offscreen());
     EXPECT_TRUE(shown.running) << shown.err.toStdString();
 }
 

@@ -24,24 +24,23 @@
 
 namespace test {
 
-std::string shippedPanelPath() { return KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir"; }
+std::string shippedPanelPath() {
+    return KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir";
+}
 
-std::string readFile(const std::string &path)
-{
+std::string readFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void writeFile(const std::string &path, const std::string &text)
-{
+void writeFile(const std::string &path, const std::string &text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
 
-std::string panelWithPorts(const QTemporaryDir &dir, const std::vector<std::string> &items)
-{
+std::string panelWithPorts(const QTemporaryDir &dir, const std::vector<std::string> &items) {
     std::string panel = readFile(shippedPanelPath());
     std::string xml;
     for (const std::string &item : items)
@@ -56,8 +55,7 @@ std::string panelWithPorts(const QTemporaryDir &dir, const std::vector<std::stri
     return path;
 }
 
-int loadProgramPanel(const std::string &path)
-{
+int loadProgramPanel(const std::string &path) {
     RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
     kelvadro::popen = 0;
     kelvadro::port = 0;
@@ -65,26 +63,27 @@ int loadProgramPanel(const std::string &path)
     return kelvadro::panelHandle;
 }
 
-void showActive(int panel)
-{
+void showActive(int panel) {
     DisplayPanel(panel);
     QWidget *window = enginePanelWidget(panel);
     QApplication::setActiveWindow(window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-Popups::Popups(std::vector<int> answers) : answers_(std::move(answers)), timer_(new QTimer)
-{
+Popups::Popups(std::vector<int> answers) : answers_(std::move(answers)), timer_(new QTimer) {
     QObject::connect(timer_, &QTimer::timeout, [this] { poll(); });
     timer_->start(5);
 }
 
-Popups::~Popups() { delete timer_; }
+Popups::~Popups() {
+    delete timer_;
+}
 
-void Popups::answer(std::vector<int> answers) { answers_ = std::move(answers); }
+void Popups::answer(std::vector<int> answers) {
+    answers_ = std::move(answers);
+}
 
-void Popups::poll()
-{
+void Popups::poll() {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
@@ -99,8 +98,7 @@ void Popups::poll()
     box->button(answer == 1 ? QMessageBox::Yes : QMessageBox::No)->click();
 }
 
-std::string testName(const char *description)
-{
+std::string testName(const char *description) {
     std::string name = description;
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
@@ -108,16 +106,14 @@ std::string testName(const char *description)
     return name;
 }
 
-void pump(int milliseconds)
-{
+void pump(int milliseconds) {
     QCoreApplication::processEvents();
     if (milliseconds > 0)
         QTest::qWait(milliseconds);
     QCoreApplication::processEvents();
 }
 
-Pty::Pty()
-{
+Pty::Pty() {
     int slave = -1;
     char name[256] = {};
     if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
@@ -131,17 +127,17 @@ Pty::Pty()
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
-Pty::~Pty() { closeMaster(); }
+Pty::~Pty() {
+    closeMaster();
+}
 
-void Pty::closeMaster()
-{
+void Pty::closeMaster() {
     if (master_ >= 0)
         close(master_);
     master_ = -1;
 }
 
-std::vector<Pty::Chunk> Pty::read(int milliseconds)
-{
+std::vector<Pty::Chunk> Pty::read(int milliseconds) {
     std::vector<Chunk> chunks;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
@@ -164,16 +160,14 @@ std::vector<Pty::Chunk> Pty::read(int milliseconds)
     return chunks;
 }
 
-std::string Pty::readAll(int milliseconds)
-{
+std::string Pty::readAll(int milliseconds) {
     std::string all;
     for (const Chunk &chunk : read(milliseconds))
         all += chunk.bytes;
     return all;
 }
 
-bool Pty::hungUp(int milliseconds)
-{
+bool Pty::hungUp(int milliseconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end) {
         char c;

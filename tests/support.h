@@ -33,7 +33,7 @@ void showActive(int panel);
 // what each asked. A question beyond the answers given is answered No and
 // counted as unexpected.
 class Popups {
-public:
+  public:
     struct Asked {
         std::string title;
         std::string text;
@@ -44,7 +44,7 @@ public:
     const std::vector<Asked> &asked() const { return asked_; }
     int unexpected() const { return unexpected_; }
 
-private:
+  private:
     void poll();
     std::vector<int> answers_;
     std::vector<Asked> asked_;
@@ -61,7 +61,7 @@ void pump(int milliseconds = 0);
 // A pseudo-terminal: the test holds the master, the program opens the slave
 // by its name.
 class Pty {
-public:
+  public:
     Pty();
     ~Pty();
     const std::string &slaveName() const { return slave_; } // "/dev/pts/N"
@@ -77,7 +77,7 @@ public:
     // Whether the slave side is closed by everybody (a read gives EIO).
     bool hungUp(int milliseconds);
 
-private:
+  private:
     int master_ = -1;
     std::string slave_;
 };
