@@ -84,9 +84,11 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
     (void)outputQueueSize; // writes go straight to the driver; nothing is queued here
     auto device = std::make_unique<QSerialPort>();
     device->setPortName(name);
-    // What the stations send is never read; keep at most one input queue of
-    // it, so a station that talks without end cannot grow the program.
-    device->setReadBufferSize(inputQueueSize > 0 ? inputQueueSize : 512);
+    // What the stations send is never read. Like a UART driver's input
+    // queue, keep at most inputQueueSize bytes of it and drop the oldest, so
+    // a station that talks without end neither grows the program nor blocks.
+    const qint64 queue = inputQueueSize > 1 ? inputQueueSize : 512;
+    device->setReadBufferSize(queue);
     if (!setLine(*device, baudRate, parity, dataBits, stopBits)) {
         engineReport(name, "unsupported line settings");
         return ENGINE_ERR_ARGUMENT;
@@ -111,6 +113,15 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
                          if (p && isDeviceError(error))
                              failPort(*p);
                      });
+    QObject::connect(entry.device.get(), &QIODevice::readyRead, [port, queue] {
+        Port *p = findOpenPort(port);
+        if (!p || p->failed)
+            return;
+        // Dropping half keeps reads coming in sizeable pieces during a flood.
+        const qint64 available = p->device->bytesAvailable();
+        if (available >= queue)
+            p->device->skip(available - queue / 2);
+    });
     return 0;
 }
 

@@ -88,6 +88,8 @@ void Popups::poll() {
     if (!box || !box->isVisible())
         return;
     asked_.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+    if (onAsk)
+        onAsk(asked_.size() - 1);
     int answer = 0;
     if (answers_.empty()) {
         ++unexpected_;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class Popups {
     explicit Popups(std::vector<int> answers = {});
     ~Popups();
     void answer(std::vector<int> answers);
+    // Called with the question's number (from 0) just before it is answered.
+    std::function<void(std::size_t)> onAsk;
     const std::vector<Asked> &asked() const { return asked_; }
     int unexpected() const { return unexpected_; }
 
