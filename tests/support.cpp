@@ -182,3 +182,50 @@ bool Pty::hungUp(int milliseconds) {
 }
 
 } // namespace test
+
+namespace test {
+
+Recorder::Recorder(const Pty &pty) : fd_(pty.master()) {
+    thread_ = std::thread([this] {
+        while (running_) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (poll(&pfd, 1, 10) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0)
+                chunks_.push_back(
+                    {std::string(buffer, size_t(n)), std::chrono::steady_clock::now()});
+            else
+                usleep(2000);
+        }
+    });
+}
+
+Recorder::~Recorder() {
+    stop(0);
+}
+
+std::vector<Pty::Chunk> Recorder::stop(int settleMilliseconds) {
+    if (thread_.joinable()) {
+        usleep(useconds_t(settleMilliseconds) * 1000);
+        running_ = false;
+        thread_.join();
+    }
+    return chunks_;
+}
+
+std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks) {
+    std::vector<Frame> out;
+    for (const Pty::Chunk &chunk : chunks) {
+        for (char c : chunk.bytes) {
+            if (out.empty() ||
+                (c == '\x02' && !out.back().bytes.empty() && out.back().bytes.back() == '\r'))
+                out.push_back({std::string(), chunk.at});
+            out.back().bytes += c;
+        }
+    }
+    return out;
+}
+
+} // namespace test

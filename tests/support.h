@@ -8,9 +8,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test {
@@ -84,6 +86,29 @@ class Pty {
     int master_ = -1;
     std::string slave_;
 };
+
+// Reads a pty's master on a thread of its own, so that each chunk's time is
+// when it arrived, also while the program under test is blocked.
+class Recorder {
+  public:
+    explicit Recorder(const Pty &pty);
+    ~Recorder();
+    // Stops reading (after a last look) and returns everything received.
+    std::vector<Pty::Chunk> stop(int settleMilliseconds = 50);
+
+  private:
+    int fd_;
+    std::atomic<bool> running_{true};
+    std::vector<Pty::Chunk> chunks_;
+    std::thread thread_;
+};
+
+// Splits what arrived into frames (STX ... CR) with the time each started.
+struct Frame {
+    std::string bytes;
+    std::chrono::steady_clock::time_point start;
+};
+std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks);
 
 } // namespace test
 
