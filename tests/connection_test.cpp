@@ -264,7 +264,11 @@ TEST_F(ConnectionTest, AFloodFromTheLineIsDroppedBeyondTheInputQueue) {
     test::pump(100);
     const long grown = residentKilobytes() - before;
     EXPECT_GE(sent, 1u << 20) << "the far end could not write 1 MB";
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back on purpose; the figure means
+    // something only without it.
     EXPECT_LT(grown, 1024) << "resident size grew by " << grown << " KiB";
+#endif
     // The line still works for what the program sends.
     EXPECT_EQ(ComWrt(kelvadro::port, "ping", 4), 4);
     EXPECT_EQ(pty.readAll(200), "ping");
