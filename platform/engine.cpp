@@ -56,7 +56,9 @@ int InitEngine(void *, char **, int) {
     static char *argv[] = {name, nullptr};
     auto *app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
-    app->setWindowIcon(QIcon(QStringLiteral(":/kelvadro/kelvadro.svg")));
+    // A bitmap: the SVG would pull in the SVG plugin and library at every
+    // start, for a 64-pixel window icon.
+    app->setWindowIcon(QIcon(QStringLiteral(":/kelvadro/kelvadro.png")));
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 
 #include <QDoubleSpinBox>
+#include <QSerialPortInfo>
 
 #include <functional>
 
@@ -49,7 +50,9 @@ void engineDispatch(const std::function<void()> &fn);
 // The parent for pop-ups: the panel window the operator is looking at.
 QWidget *enginePopupParent();
 
-// Fills a port ring with the machine's serial ports not listed already.
-void engineAddMachinePorts(class QComboBox *ring);
+// The machine's serial ports, as the driver names them.
+QList<QSerialPortInfo> engineMachinePorts();
+// Adds to a port ring the ports it does not list already.
+void engineAddPorts(class QComboBox *ring, const QList<QSerialPortInfo> &ports);
 
 #endif

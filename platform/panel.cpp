@@ -17,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -314,7 +315,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     return 0;
 }
 
-void connectPanel(int handle, Panel *panel) {
+void connectPanel(int handle, Panel *panel, std::future<QList<QSerialPortInfo>> &machinePorts) {
     panel->window->installEventFilter(new PanelEvents(handle, panel->window));
     for (auto &[cid, control] : panel->controls) {
         const int id = cid;
@@ -332,7 +333,8 @@ void connectPanel(int handle, Panel *panel) {
         case Kind::Ring: {
             auto *ring = static_cast<QComboBox *>(control.widget.data());
             if (ring->property(kSerialPortsProperty).toBool())
-                engineAddMachinePorts(ring);
+                engineAddPorts(ring,
+                               machinePorts.valid() ? machinePorts.get() : engineMachinePorts());
             if (ring->count() > 0)
                 ring->setCurrentIndex(0);
             QObject::connect(ring, qOverload<int>(&QComboBox::activated),
@@ -438,6 +440,11 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         return ENGINE_ERR_FORMAT;
     }
 
+    // Asking the system for its serial ports takes as long as building the
+    // whole form; do both at once.
+    std::future<QList<QSerialPortInfo>> machinePorts =
+        std::async(std::launch::async, engineMachinePorts);
+
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     const std::unique_ptr<PanelLoader> made = PanelLoader::make();
@@ -465,7 +472,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     }
     const int handle = nextPanelHandle++;
     Panel &stored = panels[handle] = panel;
-    connectPanel(handle, &stored);
+    connectPanel(handle, &stored, machinePorts);
     return handle;
 }
 

@@ -56,8 +56,10 @@ bool setLine(QSerialPort &device, long baudRate, int parity, int dataBits, int s
 
 } // namespace
 
-void engineAddMachinePorts(QComboBox *ring) {
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+QList<QSerialPortInfo> engineMachinePorts() { return QSerialPortInfo::availablePorts(); }
+
+void engineAddPorts(QComboBox *ring, const QList<QSerialPortInfo> &ports) {
+    for (const QSerialPortInfo &info : ports) {
         const QString name = info.portName();
         if (ring->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 &&
             ring->findText(info.systemLocation(), Qt::MatchFixedString | Qt::MatchCaseSensitive) <

@@ -1,0 +1,474 @@
+// Measures the program against its physical floor and prints one table.
+//
+//   commit to wire   Enter on a station field -> the frame's last byte
+//                    readable at the far end of a pty (in process, offscreen)
+//   burst            ten commits queued at once: gaps between frame starts
+//   start-up         process start -> panel window mapped (own Xvfb)
+//   memory           resident size after start; growth under a 1 MB flood
+//   idle             CPU time and wake-ups in 10 s, port open, a field focused
+//
+// The floors: a bare write() of the same bytes to the same pty, the 100 ms
+// frame spacing, and floor_panel (the same widgets built in code).
+#include "app/shell.h"
+#include "link/connection.h"
+#include "link/station.h"
+#include "platform/engine_qt.h"
+#include "xwatch.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, std::size_t(p / 100.0 * double(v.size())));
+    return v[i];
+}
+
+struct Row {
+    std::string figure, ours, floor, goal, verdict;
+};
+std::vector<Row> table;
+
+void add(const std::string &figure, const std::string &ours, const std::string &floor,
+         const std::string &goal, bool met) {
+    table.push_back({figure, ours, floor, goal, met ? "met" : "MISSED"});
+}
+
+std::string fmt(const char *format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// --- the far end of the line -----------------------------------------------
+
+struct Pty {
+    int master = -1;
+    std::string slave;
+    Pty() {
+        int s = -1;
+        char name[128] = {};
+        if (openpty(&master, &s, name, nullptr, nullptr) != 0) {
+            std::perror("openpty");
+            std::exit(1);
+        }
+        slave = name;
+        close(s);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pty() { close(master); }
+};
+
+// Timestamps every byte count reached at the master, on a thread of its own.
+class Reader {
+  public:
+    explicit Reader(int fd) : fd_(fd), thread_([this] { run(); }) {}
+    ~Reader() {
+        running_ = false;
+        thread_.join();
+    }
+    // When the total received first reached n bytes.
+    bool reached(std::size_t n, Clock::time_point *at, int timeoutMs = 2000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                for (const auto &mark : marks_)
+                    if (mark.first >= n) {
+                        *at = mark.second;
+                        return true;
+                    }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+    std::size_t total() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return total_;
+    }
+
+  private:
+    void run() {
+        while (running_) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (poll(&pfd, 1, 5) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            const auto now = Clock::now();
+            if (n <= 0) {
+                usleep(1000);
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            total_ += std::size_t(n);
+            marks_.push_back({total_, now});
+        }
+    }
+    int fd_;
+    std::atomic<bool> running_{true};
+    std::mutex mutex_;
+    std::size_t total_ = 0;
+    std::vector<std::pair<std::size_t, Clock::time_point>> marks_;
+    std::thread thread_;
+};
+
+std::string panelWithPort(const QTemporaryDir &dir, const std::string &device) {
+    QFile in(KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir");
+    in.open(QIODevice::ReadOnly);
+    QByteArray text = in.readAll();
+    const QByteArray anchor = "<widget class=\"QComboBox\" name=\"portRing\">\n";
+    text.replace(anchor, anchor + "<item><property name=\"text\"><string>" +
+                             QByteArray::fromStdString(device) + "</string></property></item>\n");
+    const QString path = dir.filePath("Kelvadro.uir");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(text);
+    return path.toStdString();
+}
+
+// --- in process: commit to wire and burst ------------------------------------
+
+void sendEnter(QWidget *field) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    QApplication::sendEvent(field, &release);
+}
+
+void measureCommits(int commits) {
+    Pty pty;
+    QTemporaryDir dir;
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    kelvadro::panelHandle = LoadPanel(0, panelWithPort(dir, pty.slave).c_str(), kelvadro::PANEL);
+    if (kelvadro::panelHandle < 0)
+        std::exit(1);
+    DisplayPanel(kelvadro::panelHandle);
+    static_cast<QPushButton *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_OPEN))
+        ->click();
+    if (kelvadro::popen != 1) {
+        std::fprintf(stderr, "bench: could not open %s\n", pty.slave.c_str());
+        std::exit(1);
+    }
+    QWidget *station4 = engineControlWidget(kelvadro::panelHandle, 8);
+    static_cast<QDoubleSpinBox *>(station4)->setValue(500);
+    const std::size_t frame = 24;
+
+    std::vector<double> ours;
+    {
+        Reader reader(pty.master);
+        for (int i = 0; i < commits; ++i) {
+            const auto start = Clock::now();
+            sendEnter(station4); // returns after the 100 ms spacing
+            Clock::time_point at;
+            if (reader.reached(frame * std::size_t(i + 1), &at))
+                ours.push_back(ms(at - start));
+        }
+    }
+
+    // Ten commits queued at once, as from an operator faster than the line.
+    std::vector<Clock::time_point> starts;
+    {
+        Reader reader(pty.master);
+        for (int station = 1; station <= 10; ++station) {
+            QWidget *field = engineControlWidget(kelvadro::panelHandle, 12 - station);
+            QCoreApplication::postEvent(
+                field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        }
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 10; ++i) {
+            Clock::time_point at;
+            if (reader.reached(frame * std::size_t(i) + 1, &at))
+                starts.push_back(at);
+        }
+    }
+    CloseCom(kelvadro::port);
+    kelvadro::popen = 0;
+    DiscardPanel(kelvadro::panelHandle);
+
+    // The floor: the same bytes written straight to the same pty.
+    std::vector<double> floor;
+    {
+        const int fd = open(pty.slave.c_str(), O_RDWR | O_NOCTTY);
+        termios tio{};
+        tcgetattr(fd, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(fd, TCSANOW, &tio);
+        char bytes[32];
+        const int n = kelvadro::BuildFrame(bytes, sizeof bytes, 4, 500);
+        Reader reader(pty.master);
+        for (int i = 0; i < commits; ++i) {
+            const auto start = Clock::now();
+            if (write(fd, bytes, std::size_t(n)) != n)
+                break;
+            Clock::time_point at;
+            if (reader.reached(std::size_t(n) * std::size_t(i + 1), &at))
+                floor.push_back(ms(at - start));
+            usleep(2000);
+        }
+        close(fd);
+    }
+
+    if (ours.size() != std::size_t(commits) || floor.empty()) {
+        add("commit to wire", "frames lost", "", "", false);
+    } else {
+        const double m = percentile(ours, 50), f = percentile(floor, 50);
+        const double p = percentile(ours, 99), fp = percentile(floor, 99);
+        add(fmt("commit to wire, median of %.0f", commits), fmt("%.3f ms", m), fmt("%.3f ms", f),
+            "floor + 0.5 ms", m <= f + 0.5);
+        add(fmt("commit to wire, p99 of %.0f", commits), fmt("%.3f ms", p), fmt("%.3f ms", fp),
+            "floor + 2 ms", p <= fp + 2.0);
+    }
+    if (starts.size() != 10) {
+        add("burst of 10", "frames lost", "", "", false);
+    } else {
+        double lo = 1e9, hi = 0;
+        for (std::size_t i = 1; i < starts.size(); ++i) {
+            const double gap = ms(starts[i] - starts[i - 1]);
+            lo = std::min(lo, gap);
+            hi = std::max(hi, gap);
+        }
+        const double all = ms(starts.back() - starts.front());
+        add("burst of 10, gap min / max", fmt("%.1f", lo) + fmt(" / %.1f ms", hi),
+            "100.0 / 100.0 ms", "every gap 100 ... 110 ms", lo >= 100 && hi <= 110);
+        add("burst of 10, first to last", fmt("%.1f ms", all), "900.0 ms", "",
+            all >= 900 && all <= 990);
+    }
+}
+
+// --- out of process: start-up, memory, idle ----------------------------------
+
+pid_t spawn(const std::string &exe, const XServer &display, const std::string &runtime) {
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) &&
+            std::strncmp(*e, "XDG_RUNTIME_DIR=", 16))
+            env.push_back(*e);
+    env.push_back("DISPLAY=" + display.name());
+    env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    std::vector<char *> envp;
+    for (std::string &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = exe;
+    char *argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data());
+    return pid;
+}
+
+void stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+long residentKiB(pid_t pid) {
+    FILE *f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    long kib = -1;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld", &kib) == 1)
+            break;
+    if (f)
+        std::fclose(f);
+    return kib;
+}
+
+// CPU nanoseconds and context switches (wake-ups) of all a process's threads.
+void usage(pid_t pid, double *cpuMs, long *wakeups) {
+    *cpuMs = 0;
+    *wakeups = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    while (dir) {
+        dirent *entry = readdir(dir);
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = tasks + "/" + entry->d_name;
+        if (FILE *f = std::fopen((task + "/schedstat").c_str(), "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(f, "%llu", &ns) == 1)
+                *cpuMs += double(ns) / 1e6;
+            std::fclose(f);
+        }
+        if (FILE *f = std::fopen((task + "/status").c_str(), "r")) {
+            char line[256];
+            long n = 0;
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1 ||
+                    std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &n) == 1)
+                    *wakeups += n;
+            std::fclose(f);
+        }
+    }
+    if (dir)
+        closedir(dir);
+}
+
+void xdotool(const XServer &display, const char *args) {
+    const std::string command = "DISPLAY=" + display.name() + " xdotool " + args + " >/dev/null";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "bench: xdotool %s failed\n", args);
+}
+
+void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
+    XServer display;
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    Pty pty;
+    const std::string exe = dir.filePath("kelvadro").toStdString();
+    QFile::copy(KELVADRO_EXE, QString::fromStdString(exe));
+    panelWithPort(dir, pty.slave);
+
+    std::vector<double> startOurs, startFloor, rssOurs, rssFloor;
+    for (int i = 0; i < starts; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const auto begin = Clock::now();
+            const pid_t pid =
+                spawn(which == 0 ? exe : FLOOR_EXE, display, runtime.path().toStdString());
+            const bool shown = display.mapped(10000);
+            const double took = ms(Clock::now() - begin);
+            usleep(500000);
+            const long rss = residentKiB(pid);
+            stop(pid);
+            if (!shown)
+                continue;
+            (which == 0 ? startOurs : startFloor).push_back(took);
+            (which == 0 ? rssOurs : rssFloor).push_back(double(rss) / 1024.0);
+        }
+    }
+    if (!startOurs.empty() && !startFloor.empty()) {
+        const double o = percentile(startOurs, 50), f = percentile(startFloor, 50);
+        add(fmt("start-up to panel shown, median of %.0f", double(starts)), fmt("%.1f ms", o),
+            fmt("%.1f ms", f), "floor + 10 %", o <= f * 1.10);
+        const double ro = percentile(rssOurs, 50), rf = percentile(rssFloor, 50);
+        add("resident size after start", fmt("%.1f MiB", ro), fmt("%.1f MiB", rf), "floor + 10 %",
+            ro <= rf * 1.10);
+    }
+
+    if (startupOnly)
+        return;
+    // The program with its port open and a field focused, then the floor with
+    // a field focused, each left alone for the same time.
+    double idleCpu[2] = {0, 0};
+    long idleWakeups[2] = {0, 0};
+    for (int which = 0; which < 2; ++which) {
+        const pid_t pid =
+            spawn(which == 0 ? exe : FLOOR_EXE, display, runtime.path().toStdString());
+        display.mapped(10000);
+        usleep(300000);
+        xdotool(display, "search --onlyvisible --name ^Kelvadro$ windowfocus --sync");
+        if (which == 0) {
+            xdotool(display, "key alt+o");
+            usleep(300000);
+            termios tio{};
+            tcgetattr(pty.master, &tio);
+            if (tio.c_lflag & ICANON)
+                std::fprintf(stderr, "bench: the program did not open the pty\n");
+            xdotool(display, "key alt+1");
+        }
+        usleep(500000);
+        double cpu0, cpu1;
+        long w0, w1;
+        usage(pid, &cpu0, &w0);
+        sleep(unsigned(idleSeconds));
+        usage(pid, &cpu1, &w1);
+        idleCpu[which] = cpu1 - cpu0;
+        idleWakeups[which] = w1 - w0;
+
+        if (which == 0) {
+            // A station that talks without end: 1 MB from the far end.
+            const long before = residentKiB(pid);
+            const std::string chunk(4096, 'A');
+            std::size_t sent = 0;
+            const auto end = Clock::now() + std::chrono::seconds(30);
+            while (sent < (1u << 20) && Clock::now() < end) {
+                const ssize_t n = write(pty.master, chunk.data(), chunk.size());
+                if (n > 0)
+                    sent += std::size_t(n);
+                else
+                    usleep(200);
+            }
+            usleep(300000);
+            const long grown = residentKiB(pid) - before;
+            add(fmt("resident growth after %.0f KiB from the line", double(sent) / 1024),
+                fmt("%.0f KiB", double(grown)), "0 KiB", "under 1024 KiB",
+                sent >= (1u << 20) && grown < 1024);
+        }
+        stop(pid);
+    }
+    add(fmt("idle CPU time in %.0f s", idleSeconds), fmt("%.1f ms", idleCpu[0]),
+        fmt("%.1f ms", idleCpu[1]), "not above the floor (+10 %)",
+        idleCpu[0] <= idleCpu[1] * 1.10 + 1.0);
+    add(fmt("idle wake-ups in %.0f s", idleSeconds), fmt("%.0f", double(idleWakeups[0])),
+        fmt("%.0f", double(idleWakeups[1])), "not above the floor (+10 %)",
+        idleWakeups[0] <= idleWakeups[1] * 1.10 + 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int commits = 200, starts = 10, idle = 10;
+    bool startupOnly = false;
+    if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
+        commits = 20;
+        starts = 3;
+        idle = 2;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
+        startupOnly = true;
+        starts = argc > 2 ? std::atoi(argv[2]) : 20;
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!InitEngine(nullptr, nullptr, 0))
+        return 1;
+    std::fprintf(stderr, "bench: commits (%d) and a burst ...\n", commits);
+    if (!startupOnly)
+        measureCommits(commits);
+    std::fprintf(stderr, "bench: start-up (%d each), memory, idle (%d s each) ...\n", starts, idle);
+    measureProcesses(starts, idle, startupOnly);
+
+    std::printf("| figure | kelvadro | floor | goal | |\n|---|---|---|---|---|\n");
+    bool all = true;
+    for (const Row &row : table) {
+        std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.ours.c_str(),
+                    row.floor.c_str(), row.goal.c_str(), row.verdict.c_str());
+        all &= row.verdict == "met";
+    }
+    return all ? 0 : 3;
+}

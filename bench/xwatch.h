@@ -1,0 +1,23 @@
+// The bench's own X server, and a watch on top-level windows being mapped
+// there. Kept apart so that Xlib's macros never meet Qt's names.
+#ifndef KELVADRO_BENCH_XWATCH_H
+#define KELVADRO_BENCH_XWATCH_H
+
+#include <string>
+#include <sys/types.h>
+
+class XServer {
+  public:
+    XServer();                                        // starts Xvfb; exits the bench if it cannot
+    ~XServer();                                       // stops it
+    const std::string &name() const { return name_; } // ":N"
+    // Waits for the next top-level window to be mapped; false on time-out.
+    bool mapped(int timeoutMs);
+
+  private:
+    std::string name_;
+    pid_t xvfb_ = -1;
+    void *connection_ = nullptr;
+};
+
+#endif
