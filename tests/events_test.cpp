@@ -223,6 +223,18 @@ TEST_F(ShellTest, CloseRequestAsksAndOnlyYesEndsTheLoop) {
     EXPECT_EQ(popups.unexpected(), 0);
 }
 
+TEST(ConfirmPopup, ClosingTheQuestionCountsAsNo) {
+    QString title, text;
+    QTimer::singleShot(50, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        box->close();
+    });
+    EXPECT_EQ(ConfirmPopup("Error!!", "Line 1\n Line 2 <b>not bold</b>"), 0);
+    EXPECT_EQ(title, "Error!!");
+}
+
 TEST_F(ShellTest, PanelGetsCloseAndFocusEvents) {
     static const CallbackEntry recording[] = {
         {"pnl", nullptr, recordPanel}, {"cmdCom", ignore, nullptr}, {"SetNum", ignore, nullptr}};

@@ -5,6 +5,7 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -76,6 +78,14 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
     EXPECT_TRUE(ringLabelled);
     EXPECT_EQ(engineControlWidget(handle_, 1), nullptr);
     EXPECT_EQ(engineControlWidget(handle_, 14), nullptr);
+}
+
+TEST_F(PanelTest, LoadsNoDesignerPlugin) {
+    // A Designer plugin found on a developer's machine would load Qt Quick.
+    ASSERT_GT(load(shippedPanelPath()), 0);
+    const std::string maps = test::readFile("/proc/self/maps");
+    EXPECT_EQ(maps.find("/designer/"), std::string::npos);
+    EXPECT_EQ(maps.find("libQt6Quick"), std::string::npos);
 }
 
 TEST_F(PanelTest, TabOrderRunsThroughStationsThenPortThenOpen) {
@@ -253,6 +263,11 @@ TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
     const std::string path = dir.filePath("Kelvadro.uir").toStdString();
     if (bad.make)
         test::writeFile(path, bad.make(test::readFile(shippedPanelPath())));
+    // The fuzzer's seeds: fuzz/run collects these.
+    if (const char *keep = std::getenv("KELVADRO_KEEP_PANELS"))
+        QFile::copy(
+            QString::fromStdString(path),
+            QString("%1/%2.uir").arg(keep, QString::fromStdString(test::testName(bad.name))));
     testing::internal::CaptureStderr();
     const int result = load(path);
     const std::string err = testing::internal::GetCapturedStderr();
