@@ -11,7 +11,7 @@
 // frame spacing, and floor_panel (the same widgets built in code).
 #include "app/shell.h"
 #include "link/connection.h"
-#include "link/station.h"
+#include "link/frame.h"
 #include "platform/engine_qt.h"
 #include "xwatch.h"
 

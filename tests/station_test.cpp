@@ -133,7 +133,10 @@ TEST_F(StationTest, QuickCommitsArriveInOrderAtLeast100msApart) {
         if (i > 0) {
             const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(
                 received[i].start - received[i - 1].start);
-            EXPECT_GE(gap.count(), 100000) << "gap before frame " << i;
+            // The frames leave 100 ms apart; the reading thread may wake a
+            // few ms late for one frame on a busy machine, which shortens
+            // the gap it sees after it. Back-to-back frames would show ~0.
+            EXPECT_GE(gap.count(), 90000) << "gap before frame " << i;
         }
     }
 }

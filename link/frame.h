@@ -1,0 +1,58 @@
+// The station command frame, both ways: built for the line, and read back
+// off it by the line monitor.
+//
+//   STX | station, 2 decimal digits | "010WWRD0114,01," | data, 4 ... 8
+//   upper-case hex digits | ETX | CR
+//
+// 24 bytes for data up to FFFF, 28 at most; no checksum, no NUL on the wire.
+#ifndef KELVADRO_LINK_FRAME_H
+#define KELVADRO_LINK_FRAME_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kelvadro {
+
+enum {
+    FRAME_MIN_LENGTH = 24,
+    FRAME_MAX_LENGTH = 28,
+    FRAME_STATION_FIRST = 1,
+    FRAME_STATION_LAST = 10,
+};
+
+// Builds the frame that sets station (1 ... 99) to value, truncated toward
+// zero, its low 32 bits as data, into frame[size]. Returns the frame's
+// length, or -1 when value is NaN or infinite, the station is out of range,
+// or the frame does not fit.
+int BuildFrame(char *frame, std::size_t size, int station, float value);
+
+// Reads one whole frame (STX ... CR). Returns 0 with station and data set,
+// or -1 with *reason saying what breaks the layout.
+int ParseFrame(const char *bytes, std::size_t length, int *station, std::uint32_t *data,
+               std::string *reason);
+
+// Cuts a byte stream into frames. Feed it one byte at a time; when a frame,
+// or a stretch of bytes that cannot be one, is complete, FramerPush returns
+// 1 and leaves it in *out (at most FRAME_MAX_LENGTH bytes are kept; a longer
+// stretch is cut there, reported, and the rest of it dropped).
+struct Framer {
+    char bytes[FRAME_MAX_LENGTH];
+    std::size_t length;
+    bool overlong; // the current stretch passed FRAME_MAX_LENGTH
+};
+
+struct FramerOutput {
+    std::string bytes;  // what was kept of the frame or stretch
+    bool complete;      // ended by CR as a frame must be
+    std::size_t length; // bytes it really had, kept or not
+};
+
+void FramerReset(Framer *framer);
+int FramerPush(Framer *framer, char byte, FramerOutput *out);
+// Whatever is left at the end of the stream; 1 if there was anything.
+int FramerFlush(Framer *framer, FramerOutput *out);
+
+} // namespace kelvadro
+
+#endif

@@ -1,0 +1,172 @@
+// kelvadro-monitor: prints every frame that arrives on a serial line, checks
+// it against the frame layout and the spacing, and sums up on Ctrl+C.
+//
+//   kelvadro-monitor DEVICE      watch DEVICE at 9600 8N1 (never writes to it)
+//   kelvadro-monitor --virtual   create a pseudo-terminal pair and watch it
+//
+// Exit status: 0, or 1 if anything malformed was seen; 2 for bad usage or a
+// device that cannot be opened.
+#include "link/frame.h"
+#include "platform/line.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// Frames closer than this break the spacing the program promises.
+const double kMinimumGap = 0.100;
+
+struct Monitor {
+    kelvadro::Framer framer;
+    double frameStart = 0;     // when the current frame's first byte arrived
+    double previousStart = -1; // the previous frame's, for the gap
+    std::map<int, long> perStation;
+    long good = 0;
+    long malformed = 0;
+    double shortestGap = -1;
+};
+
+std::string readable(const std::string &bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x02)
+            out += "<STX>";
+        else if (c == 0x03)
+            out += "<ETX>";
+        else if (c == 0x0D)
+            out += "<CR>";
+        else if (c >= 0x20 && c < 0x7F)
+            out += char(c);
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<0x%02X>", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void report(Monitor &m, const kelvadro::FramerOutput &frame) {
+    // Gaps are between frame starts (STX); stray bytes have none.
+    const bool startsFrame = !frame.bytes.empty() && frame.bytes[0] == 0x02;
+    char gapText[32] = "-";
+    double gap = -1;
+    if (startsFrame) {
+        if (m.previousStart >= 0) {
+            gap = m.frameStart - m.previousStart;
+            std::snprintf(gapText, sizeof gapText, "+%.1f ms", gap * 1000);
+        } else {
+            std::snprintf(gapText, sizeof gapText, "first");
+        }
+        m.previousStart = m.frameStart;
+    }
+
+    int station = 0;
+    std::uint32_t data = 0;
+    std::string reason;
+    bool ok = false;
+    if (frame.length > kelvadro::FRAME_MAX_LENGTH)
+        reason = "longer than the longest frame; dropped";
+    else if (!frame.complete)
+        reason = startsFrame ? "cut off before ETX and CR" : "bytes outside a frame";
+    else
+        ok = kelvadro::ParseFrame(frame.bytes.data(), frame.bytes.size(), &station, &data,
+                                  &reason) == 0;
+    if (ok && gap >= 0 && gap < kMinimumGap) {
+        char text[64];
+        std::snprintf(text, sizeof text, "only %.1f ms after the previous frame", gap * 1000);
+        reason = text;
+        ok = false;
+    }
+    if (gap >= 0 && (m.shortestGap < 0 || gap < m.shortestGap))
+        m.shortestGap = gap;
+
+    const std::string time = LineTimeOfDay();
+    if (ok) {
+        ++m.good;
+        ++m.perStation[station];
+        const std::string digits = frame.bytes.substr(18, frame.bytes.size() - 20);
+        std::printf("%s  %10s  station %02d  %10lu = 0x%-8s  %s\n", time.c_str(), gapText, station,
+                    static_cast<unsigned long>(data), digits.c_str(),
+                    readable(frame.bytes).c_str());
+    } else {
+        ++m.malformed;
+        std::printf("%s  %10s  MALFORMED: %s  %s\n", time.c_str(), gapText, reason.c_str(),
+                    readable(frame.bytes).c_str());
+    }
+    std::fflush(stdout);
+}
+
+void onBytes(const char *bytes, int count, double seconds, void *data) {
+    Monitor &m = *static_cast<Monitor *>(data);
+    kelvadro::FramerOutput frame;
+    for (int i = 0; i < count; ++i) {
+        if (m.framer.length == 0 && !m.framer.overlong)
+            m.frameStart = seconds;
+        const double start = m.frameStart;
+        if (kelvadro::FramerPush(&m.framer, bytes[i], &frame)) {
+            // An STX that cut the previous stretch short starts a new frame now.
+            const bool restarted = m.framer.length > 0;
+            m.frameStart = start;
+            report(m, frame);
+            if (restarted)
+                m.frameStart = seconds;
+        }
+    }
+}
+
+void summary(Monitor &m) {
+    kelvadro::FramerOutput rest;
+    if (kelvadro::FramerFlush(&m.framer, &rest))
+        report(m, rest);
+    std::printf("--\nframes: %ld good, %ld malformed\n", m.good, m.malformed);
+    for (const auto &[station, count] : m.perStation)
+        std::printf("station %02d: %ld\n", station, count);
+    if (m.shortestGap >= 0)
+        std::printf("shortest gap: %.1f ms\n", m.shortestGap * 1000);
+    else
+        std::printf("shortest gap: -\n");
+    std::fflush(stdout);
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: kelvadro-monitor DEVICE | --virtual\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc != 2 || argv[1][0] == '\0' || std::strcmp(argv[1], "--help") == 0)
+        return usage();
+    if (!InitLineEngine())
+        return 2;
+    static Monitor monitor;
+    kelvadro::FramerReset(&monitor.framer);
+    if (std::strcmp(argv[1], "--virtual") == 0) {
+        std::string device;
+        if (WatchVirtualLine(&device, onBytes, &monitor) < 0)
+            return 2;
+        std::printf("virtual line: %s\n"
+                    "Add it to the port ring of Kelvadro.uir (inside the portRing combo box):\n"
+                    "  <item><property name=\"text\"><string>%s</string></property></item>\n"
+                    "then pick it in the panel and press Open. Ctrl+C ends.\n--\n",
+                    device.c_str(), device.c_str());
+    } else {
+        if (argv[1][0] == '-')
+            return usage();
+        if (WatchDevice(argv[1], 9600, onBytes, &monitor) < 0)
+            return 2;
+        std::printf("watching %s at 9600 8N1. Ctrl+C ends.\n--\n", argv[1]);
+    }
+    std::fflush(stdout);
+    const int code = RunUntilInterrupted();
+    summary(monitor);
+    if (code < 0)
+        return 2;
+    return monitor.malformed > 0 ? 1 : 0;
+}

@@ -1,0 +1,140 @@
+// The line monitor's engine: Qt Core and Serial Port only.
+#include "platform/line.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSerialPort>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void report(const QString &what, const QString &why) {
+    std::fprintf(stderr, "kelvadro-monitor: %s: %s\n", qUtf8Printable(what), qUtf8Printable(why));
+    std::fflush(stderr);
+}
+
+void onSignal(int) {
+    const char byte = 1;
+    // Nothing else is safe in a signal handler; the loop does the rest.
+    [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+double LineSeconds(void) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string LineTimeOfDay(void) {
+    return QTime::currentTime().toString("HH:mm:ss.zzz").toStdString();
+}
+
+int InitLineEngine(void) {
+    if (QCoreApplication::instance())
+        return 1;
+    static int argc = 1;
+    static char name[] = "kelvadro-monitor";
+    static char *argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv);
+    return 1;
+}
+
+int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, void *data) {
+    if (!QCoreApplication::instance())
+        return ENGINE_ERR_NOT_STARTED;
+    const QString name = QString::fromUtf8(deviceName);
+    auto *device = new QSerialPort(QCoreApplication::instance());
+    device->setPortName(name);
+    device->setBaudRate(static_cast<qint32>(baudRate));
+    device->setDataBits(QSerialPort::Data8);
+    device->setParity(QSerialPort::NoParity);
+    device->setStopBits(QSerialPort::OneStop);
+    device->setFlowControl(QSerialPort::NoFlowControl);
+    if (!device->open(QIODevice::ReadOnly)) {
+        report(name, device->errorString());
+        delete device;
+        return ENGINE_ERR_DEVICE;
+    }
+    QObject::connect(device, &QSerialPort::readyRead, [device, callback, data] {
+        const QByteArray bytes = device->readAll();
+        callback(bytes.constData(), int(bytes.size()), LineSeconds(), data);
+    });
+    QObject::connect(device, &QSerialPort::errorOccurred,
+                     [device, name](QSerialPort::SerialPortError error) {
+                         if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+                             return;
+                         report(name, device->errorString());
+                         device->close();
+                         QCoreApplication::exit(ENGINE_ERR_DEVICE);
+                     });
+    return 0;
+}
+
+int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data) {
+    if (!QCoreApplication::instance())
+        return ENGINE_ERR_NOT_STARTED;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        report("pseudo-terminal", std::strerror(errno));
+        return ENGINE_ERR_DEVICE;
+    }
+    const char *slave = ptsname(master);
+    // Keep the device open on this side too: with nobody holding it, the
+    // master would report a hang-up without end until the program opens it.
+    const int keep = slave ? open(slave, O_RDWR | O_NOCTTY) : -1;
+    if (keep < 0) {
+        report("pseudo-terminal", std::strerror(errno));
+        close(master);
+        return ENGINE_ERR_DEVICE;
+    }
+    termios tio{};
+    tcgetattr(keep, &tio);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    tcsetattr(keep, TCSANOW, &tio);
+    *deviceName = slave;
+    auto *notifier =
+        new QSocketNotifier(master, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [master, callback, data] {
+        char bytes[4096];
+        const ssize_t n = read(master, bytes, sizeof bytes);
+        if (n > 0)
+            callback(bytes, int(n), LineSeconds(), data);
+    });
+    return 0;
+}
+
+int RunUntilInterrupted(void) {
+    if (!QCoreApplication::instance())
+        return ENGINE_ERR_NOT_STARTED;
+    if (signalPipe[0] < 0 && pipe(signalPipe) != 0)
+        return ENGINE_ERR_DEVICE;
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = read(signalPipe[0], &byte, 1);
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    const int code = QCoreApplication::exec();
+    delete notifier;
+    return code;
+}

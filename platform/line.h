@@ -1,0 +1,30 @@
+// Watching a serial line, for the line monitor: the bytes that arrive, as
+// they arrive. Nothing here writes to the line. No display is needed.
+//
+//   InitLineEngine       start the engine; 0 when it cannot
+//   WatchDevice          open a device at 8N1 and report what arrives
+//   WatchVirtualLine     create a pseudo-terminal pair; report what the
+//                        program writes to its device
+//   RunUntilInterrupted  report until SIGINT or SIGTERM, or the line fails
+//   LineSeconds          a monotonic clock, in seconds
+//   LineTimeOfDay        the local time as "HH:MM:SS.mmm"
+//
+// Return convention as in engine.h: negative ENGINE_ERR_* codes, with one
+// line on stderr naming the device and the reason.
+#ifndef KELVADRO_PLATFORM_LINE_H
+#define KELVADRO_PLATFORM_LINE_H
+
+#include "platform/engine.h"
+
+#include <string>
+
+typedef void (*LineBytesPtr)(const char *bytes, int count, double seconds, void *data);
+
+int InitLineEngine(void);
+int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, void *data);
+int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data);
+int RunUntilInterrupted(void);
+double LineSeconds(void);
+std::string LineTimeOfDay(void);
+
+#endif

@@ -1,0 +1,196 @@
+// The line monitor binary, watching a pseudo-terminal that the test or the
+// program writes to.
+#include "support.h"
+
+#include "link/connection.h"
+
+#include <QDoubleSpinBox>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+std::string frame(const char *station, const char *data) {
+    return std::string("\x02") + station + "010WWRD0114,01," + data + "\x03\r";
+}
+
+class Monitor {
+  public:
+    explicit Monitor(const QStringList &args) {
+        process_.start(MONITOR_EXE, args);
+        EXPECT_TRUE(process_.waitForStarted());
+        // Ready once it has said what it watches.
+        while (!output_.contains("--\n") && process_.waitForReadyRead(5000))
+            output_ += QString::fromUtf8(process_.readAllStandardOutput());
+    }
+    ~Monitor() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // Ctrl+C; returns the exit status.
+    int interrupt() {
+        kill(pid_t(process_.processId()), SIGINT);
+        EXPECT_TRUE(process_.waitForFinished(5000));
+        output_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+    // Takes what it printed so far, so that it never blocks on a full pipe.
+    void drain() {
+        process_.waitForReadyRead(1);
+        output_ += QString::fromUtf8(process_.readAllStandardOutput());
+    }
+    long residentKiB() {
+        const std::string status =
+            test::readFile("/proc/" + std::to_string(process_.processId()) + "/status");
+        const auto at = status.find("VmRSS:");
+        return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+    }
+    const QString &output() const { return output_; }
+    // The device a --virtual monitor created.
+    std::string device() const {
+        const QString first = output_.section('\n', 0, 0);
+        return first.section(' ', 2).toStdString();
+    }
+
+  private:
+    QProcess process_;
+    QString output_;
+};
+
+void send(int fd, const std::string &bytes, int pauseMs = 150) {
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    usleep(useconds_t(pauseMs) * 1000);
+}
+
+TEST(LineMonitor, PrintsEachFrameDecodedAndSumsUp) {
+    test::Pty pty;
+    Monitor monitor({QString::fromStdString(pty.slaveName())});
+    send(pty.master(), frame("04", "01F4"));
+    send(pty.master(), frame("10", "FFFFFFFF"));
+    send(pty.master(), frame("04", "0007"));
+    EXPECT_EQ(monitor.interrupt(), 0);
+    const QString out = monitor.output();
+    EXPECT_TRUE(out.contains(QRegularExpression(
+        R"(\d\d:\d\d:\d\d\.\d{3} +first +station 04 +500 = 0x01F4 +<STX>04010WWRD0114,01,01F4<ETX><CR>)")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(
+        R"(\+1\d\d\.\d ms +station 10 +4294967295 = 0xFFFFFFFF +<STX>10010WWRD0114,01,FFFFFFFF<ETX><CR>)")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("frames: 3 good, 0 malformed\nstation 04: 2\nstation 10: 1\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(R"(shortest gap: 1\d\d\.\d ms)")))
+        << out.toStdString();
+}
+
+TEST(LineMonitor, ReportsWhatBreaksTheLayoutAndFailsTheRun) {
+    struct Case {
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {frame("11", "0001"), "station 11 outside 01 ... 10"},
+        {"\x02"
+         "04010WWRD0115,01,0001\x03\r",
+         "wrong fixed text"},
+        {frame("04", "01g4"), "data is not upper-case hex"},
+        {frame("04", "1F4"), "23 bytes long"},
+        {"\x02"
+         "04010WWRD0114,01,\x07"
+         "1F4\x03\r",
+         "unknown control byte 0x07"},
+        {"\x02"
+         "04010WWRD0114,01,01F4\r",
+         "missing ETX"},
+        {"noise", "bytes outside a frame"},
+    };
+    test::Pty pty;
+    Monitor monitor({QString::fromStdString(pty.slaveName())});
+    for (const Case &c : cases)
+        send(pty.master(), c.bytes);
+    send(pty.master(), frame("01", "0001"), 20);
+    send(pty.master(), frame("02", "0002"), 0);
+    EXPECT_EQ(monitor.interrupt(), 1);
+    const QString out = monitor.output();
+    for (const Case &c : cases)
+        EXPECT_TRUE(out.contains(QString("MALFORMED: ") + c.reason)) << c.reason << "\n"
+                                                                     << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(R"(MALFORMED: only \d+\.\d ms after)")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("frames: 1 good, 8 malformed")) << out.toStdString();
+}
+
+TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {
+    test::Pty pty;
+    Monitor monitor({QString::fromStdString(pty.slaveName())});
+    usleep(100000);
+    const long before = monitor.residentKiB();
+    std::mt19937 random(7);
+    std::string noise(64 * 1024, '\0');
+    for (char &c : noise)
+        c = char(random());
+    const std::string endless = "\x02" + std::string(1 << 20, 'A');
+    for (const std::string *burst : std::initializer_list<const std::string *>{&noise, &endless}) {
+        std::size_t sent = 0;
+        while (sent < burst->size()) {
+            const ssize_t n = write(pty.master(), burst->data() + sent, burst->size() - sent);
+            if (n > 0)
+                sent += std::size_t(n);
+            else
+                monitor.drain();
+        }
+    }
+    for (int i = 0; i < 30; ++i)
+        monitor.drain();
+    const long grown = monitor.residentKiB() - before;
+    send(pty.master(), "\r" + frame("05", "0005"), 200);
+    EXPECT_EQ(monitor.interrupt(), 1);
+    EXPECT_LT(grown, 1024) << "resident size grew by " << grown << " KiB";
+    EXPECT_TRUE(monitor.output().contains("MALFORMED: longer than the longest frame"));
+    EXPECT_TRUE(monitor.output().contains("station 05"));
+}
+
+TEST(LineMonitor, VirtualLineShowsWhatThePanelSends) {
+    Monitor monitor({"--virtual"});
+    const std::string device = monitor.device();
+    ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << monitor.output().toStdString();
+    EXPECT_TRUE(monitor.output().contains(QString::fromStdString(
+        "<item><property name=\"text\"><string>" + device + "</string></property></item>")));
+
+    QTemporaryDir dir;
+    const int panel = test::loadProgramPanel(test::panelWithPorts(dir, {device}));
+    ASSERT_GT(panel, 0);
+    test::showActive(panel);
+    QTest::mouseClick(engineControlWidget(panel, kelvadro::PANEL_OPEN), Qt::LeftButton);
+    test::pump();
+    ASSERT_EQ(kelvadro::popen, 1);
+    auto *station4 = static_cast<QDoubleSpinBox *>(engineControlWidget(panel, 8));
+    station4->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(station4, "500");
+    QTest::keyClick(station4, Qt::Key_Return);
+    auto *station1 = static_cast<QDoubleSpinBox *>(engineControlWidget(panel, 11));
+    station1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(station1, "65535");
+    QTest::keyClick(station1, Qt::Key_Return);
+    test::pump(100);
+    CloseCom(kelvadro::port);
+    kelvadro::popen = 0;
+    DiscardPanel(panel);
+
+    EXPECT_EQ(monitor.interrupt(), 0);
+    const QString out = monitor.output();
+    EXPECT_TRUE(out.contains(QRegularExpression(R"(station 04 +500 = 0x01F4)")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression(R"(station 01 +65535 = 0xFFFF )")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("frames: 2 good, 0 malformed")) << out.toStdString();
+}
+
+} // namespace
