@@ -307,7 +307,8 @@ long residentKiB(pid_t pid) {
     return kib;
 }
 
-// CPU nanoseconds and context switches (wake-ups) of all a process's threads.
+// CPU time and voluntary context switches (the wake-ups: preemptions by
+// other load are left out) of all a process's threads.
 void usage(pid_t pid, double *cpuMs, long *wakeups) {
     *cpuMs = 0;
     *wakeups = 0;
@@ -330,8 +331,7 @@ void usage(pid_t pid, double *cpuMs, long *wakeups) {
             char line[256];
             long n = 0;
             while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1 ||
-                    std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &n) == 1)
+                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1)
                     *wakeups += n;
             std::fclose(f);
         }
@@ -385,65 +385,69 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
         return;
     // The program with its port open and a field focused, then the floor with
     // a field focused, each left alone for the same time.
-    double idleCpu[2] = {0, 0};
-    long idleWakeups[2] = {0, 0};
-    for (int which = 0; which < 2; ++which) {
-        const pid_t pid =
-            spawn(which == 0 ? exe : FLOOR_EXE, display, runtime.path().toStdString());
-        display.mapped(10000);
-        usleep(300000);
-        xdotool(display, "search --onlyvisible --name ^Kelvadro$ windowfocus --sync");
-        if (which == 0) {
-            xdotool(display, "key alt+o");
+    // Three rounds, interleaved; the medians are reported.
+    const int rounds = 3;
+    std::vector<double> idleCpu[2], idleWakeups[2];
+    for (int round = 0; round < rounds; ++round)
+        for (int which = 0; which < 2; ++which) {
+            const pid_t pid =
+                spawn(which == 0 ? exe : FLOOR_EXE, display, runtime.path().toStdString());
+            display.mapped(10000);
             usleep(300000);
-            termios tio{};
-            tcgetattr(pty.master, &tio);
-            if (tio.c_lflag & ICANON)
-                std::fprintf(stderr, "bench: the program did not open the pty\n");
-            xdotool(display, "key alt+1");
-        }
-        usleep(500000);
-        double cpu0, cpu1;
-        long w0, w1;
-        usage(pid, &cpu0, &w0);
-        sleep(unsigned(idleSeconds));
-        usage(pid, &cpu1, &w1);
-        idleCpu[which] = cpu1 - cpu0;
-        idleWakeups[which] = w1 - w0;
-
-        if (which == 0) {
-            // A station that talks without end: 1 MB from the far end.
-            const long before = residentKiB(pid);
-            const std::string chunk(4096, 'A');
-            std::size_t sent = 0;
-            const auto end = Clock::now() + std::chrono::seconds(30);
-            while (sent < (1u << 20) && Clock::now() < end) {
-                const ssize_t n = write(pty.master, chunk.data(), chunk.size());
-                if (n > 0)
-                    sent += std::size_t(n);
-                else
-                    usleep(200);
+            xdotool(display, "search --onlyvisible --name ^Kelvadro$ windowfocus --sync");
+            if (which == 0) {
+                xdotool(display, "key alt+o");
+                usleep(300000);
+                termios tio{};
+                tcgetattr(pty.master, &tio);
+                if (tio.c_lflag & ICANON)
+                    std::fprintf(stderr, "bench: the program did not open the pty\n");
+                xdotool(display, "key alt+1");
             }
-            usleep(300000);
-            const long grown = residentKiB(pid) - before;
-            add(fmt("resident growth after %.0f KiB from the line", double(sent) / 1024),
-                fmt("%.0f KiB", double(grown)), "0 KiB", "under 1024 KiB",
-                sent >= (1u << 20) && grown < 1024);
+            usleep(500000);
+            double cpu0, cpu1;
+            long w0, w1;
+            usage(pid, &cpu0, &w0);
+            sleep(unsigned(idleSeconds));
+            usage(pid, &cpu1, &w1);
+            idleCpu[which].push_back(cpu1 - cpu0);
+            idleWakeups[which].push_back(double(w1 - w0));
+
+            if (which == 0 && round == 0) {
+                // A station that talks without end: 1 MB from the far end.
+                const long before = residentKiB(pid);
+                const std::string chunk(4096, 'A');
+                std::size_t sent = 0;
+                const auto end = Clock::now() + std::chrono::seconds(30);
+                while (sent < (1u << 20) && Clock::now() < end) {
+                    const ssize_t n = write(pty.master, chunk.data(), chunk.size());
+                    if (n > 0)
+                        sent += std::size_t(n);
+                    else
+                        usleep(200);
+                }
+                usleep(300000);
+                const long grown = residentKiB(pid) - before;
+                add(fmt("resident growth after %.0f KiB from the line", double(sent) / 1024),
+                    fmt("%.0f KiB", double(grown)), "0 KiB", "under 1024 KiB",
+                    sent >= (1u << 20) && grown < 1024);
+            }
+            stop(pid);
         }
-        stop(pid);
-    }
-    add(fmt("idle CPU time in %.0f s", idleSeconds), fmt("%.1f ms", idleCpu[0]),
-        fmt("%.1f ms", idleCpu[1]), "not above the floor (+10 %)",
-        idleCpu[0] <= idleCpu[1] * 1.10 + 1.0);
-    add(fmt("idle wake-ups in %.0f s", idleSeconds), fmt("%.0f", double(idleWakeups[0])),
-        fmt("%.0f", double(idleWakeups[1])), "not above the floor (+10 %)",
-        idleWakeups[0] <= idleWakeups[1] * 1.10 + 2);
+    const double cpu = percentile(idleCpu[0], 50), cpuFloor = percentile(idleCpu[1], 50);
+    const double wakeups = percentile(idleWakeups[0], 50);
+    const double wakeupsFloor = percentile(idleWakeups[1], 50);
+    add(fmt("idle CPU time in %.0f s, median of 3", idleSeconds), fmt("%.1f ms", cpu),
+        fmt("%.1f ms", cpuFloor), "not above the floor (+10 %)", cpu <= cpuFloor * 1.10 + 1.0);
+    add(fmt("idle wake-ups in %.0f s, median of 3", idleSeconds), fmt("%.0f", wakeups),
+        fmt("%.0f", wakeupsFloor), "not above the floor (+10 %)",
+        wakeups <= wakeupsFloor * 1.10 + 2);
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    int commits = 200, starts = 10, idle = 10;
+    int commits = 200, starts = 20, idle = 10;
     bool startupOnly = false;
     if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
         commits = 20;

@@ -268,6 +268,8 @@ TEST_F(ConnectionTest, AFloodFromTheLineIsDroppedBeyondTheInputQueue) {
     // AddressSanitizer holds freed memory back on purpose; the figure means
     // something only without it.
     EXPECT_LT(grown, 1024) << "resident size grew by " << grown << " KiB";
+#else
+    (void)grown;
 #endif
     // The line still works for what the program sends.
     EXPECT_EQ(ComWrt(kelvadro::port, "ping", 4), 4);

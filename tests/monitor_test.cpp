@@ -152,7 +152,13 @@ TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {
     const long grown = monitor.residentKiB() - before;
     send(pty.master(), "\r" + frame("05", "0005"), 200);
     EXPECT_EQ(monitor.interrupt(), 1);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back on purpose; the figure means
+    // something only without it.
     EXPECT_LT(grown, 1024) << "resident size grew by " << grown << " KiB";
+#else
+    (void)grown;
+#endif
     EXPECT_TRUE(monitor.output().contains("MALFORMED: longer than the longest frame"));
     EXPECT_TRUE(monitor.output().contains("station 05"));
 }
