@@ -271,9 +271,13 @@ TEST_F(ConnectionTest, AFloodFromTheLineIsDroppedBeyondTheInputQueue) {
 #else
     (void)grown;
 #endif
-    // The line still works for what the program sends.
-    EXPECT_EQ(ComWrt(kelvadro::port, "ping", 4), 4);
-    EXPECT_EQ(pty.readAll(200), "ping");
+    // The panel still works: a value typed in goes out.
+    auto *station4 = engineControlWidget(handle_, 8);
+    station4->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(station4, "500");
+    QTest::keyClick(station4, Qt::Key_Return);
+    EXPECT_EQ(pty.readAll(200), "\x02"
+                                "04010WWRD0114,01,01F4\x03\r");
 }
 
 class ExitTest : public ConnectionTest {
