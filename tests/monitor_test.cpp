@@ -181,6 +181,10 @@ TEST(LineMonitor, VirtualLineShowsWhatThePanelSends) {
     station4->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(station4, "500");
     QTest::keyClick(station4, Qt::Key_Return);
+    // Well apart: the monitor times frames as it reads them, and a busy
+    // machine may read the first one late (the spacing itself is tested
+    // where the program's frames are read with their own clock).
+    test::pump(200);
     auto *station1 = static_cast<QDoubleSpinBox *>(engineControlWidget(panel, 11));
     station1->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(station1, "65535");
