@@ -5,6 +5,7 @@
 #include "link/connection.h"
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 
@@ -47,6 +48,14 @@ class Monitor {
     void drain() {
         process_.waitForReadyRead(1);
         output_ += QString::fromUtf8(process_.readAllStandardOutput());
+    }
+    // Waits until it has printed the text; false after the time.
+    bool waitFor(const QString &text, int milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!output_.contains(text) && clock.elapsed() < milliseconds)
+            drain();
+        return output_.contains(text);
     }
     long residentKiB() {
         const std::string status =
@@ -147,10 +156,13 @@ TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {
                 monitor.drain();
         }
     }
-    for (int i = 0; i < 30; ++i)
-        monitor.drain();
+    // It catches up with the flood, however slow the build, and goes on:
+    // the first frame after it may count as too close to the flood's STX,
+    // the second one, 150 ms later, is good.
+    send(pty.master(), "\r" + frame("05", "0005"), 150);
+    send(pty.master(), frame("05", "0005"), 0);
+    EXPECT_TRUE(monitor.waitFor("station 05", 20000));
     const long grown = monitor.residentKiB() - before;
-    send(pty.master(), "\r" + frame("05", "0005"), 200);
     EXPECT_EQ(monitor.interrupt(), 1);
 #ifndef __SANITIZE_ADDRESS__
     // AddressSanitizer holds freed memory back on purpose; the figure means
@@ -160,7 +172,6 @@ TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {
     (void)grown;
 #endif
     EXPECT_TRUE(monitor.output().contains("MALFORMED: longer than the longest frame"));
-    EXPECT_TRUE(monitor.output().contains("station 05"));
 }
 
 TEST(LineMonitor, VirtualLineShowsWhatThePanelSends) {
