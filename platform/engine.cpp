@@ -34,6 +34,22 @@ bool haveDisplay() {
 #endif
 }
 
+QString startupWarning;
+
+// While Qt starts: a display that is named but cannot be reached (a stale
+// DISPLAY, a stopped X server) ends in a fatal message and abort(). Say
+// why in one line and end as a failed start does, without a core dump.
+void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "kelvadro: display: cannot open the display%s%s\n",
+                     startupWarning.isEmpty() ? "" : ": ", qUtf8Printable(startupWarning));
+        std::fflush(stderr);
+        std::_Exit(255);
+    }
+    if (startupWarning.isEmpty() && type != QtDebugMsg && type != QtInfoMsg)
+        startupWarning = message;
+}
+
 } // namespace
 
 void engineReport(const QString &what, const QString &why) {
@@ -54,7 +70,10 @@ int InitEngine(void *, char **, int) {
     static int argc = 1;
     static char name[] = "kelvadro";
     static char *argv[] = {name, nullptr};
+    startupWarning.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(startupMessage);
     auto *app = new QApplication(argc, argv);
+    qInstallMessageHandler(previous);
     app->setQuitOnLastWindowClosed(false);
     // A bitmap: the SVG would pull in the SVG plugin and library at every
     // start, for a 64-pixel window icon.

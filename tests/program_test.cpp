@@ -118,6 +118,17 @@ TEST(Program, WithoutADisplayFailsWithOneLine) {
     EXPECT_TRUE(outcome.err.contains("no display")) << outcome.err.toStdString();
 }
 
+TEST(Program, AnUnreachableDisplayFailsWithOneLine) {
+    QProcessEnvironment env = noDisplay();
+    env.insert("DISPLAY", ":987"); // no X server there
+    const Outcome outcome = start(KELVADRO_EXE, {}, env);
+    EXPECT_FALSE(outcome.running);
+    EXPECT_FALSE(outcome.crashed);
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_EQ(lines(outcome.err), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("cannot open the display")) << outcome.err.toStdString();
+}
+
 TEST(Program, ArgumentsChangeNothing) {
     // Qt's own options would choose a display platform; they must not work.
     const Outcome headless = start(KELVADRO_EXE, {"-platform", "offscreen", "--help"}, noDisplay());
