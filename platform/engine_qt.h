@@ -1,6 +1,6 @@
 // What the engine's own files share, and what tests may look at: the Qt
-// side of panels and controls. Nothing outside platform/ and tests/ includes
-// this header.
+// side of panels and controls. Nothing outside platform/, tests/ and bench/
+// includes this header.
 #ifndef KELVADRO_PLATFORM_ENGINE_QT_H
 #define KELVADRO_PLATFORM_ENGINE_QT_H
 

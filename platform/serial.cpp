@@ -101,11 +101,6 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
         engineReport(name, device->errorString());
         return ENGINE_ERR_DEVICE;
     }
-    if (!setLine(*device, baudRate, parity, dataBits, stopBits)) {
-        engineReport(name, device->errorString());
-        device->close();
-        return ENGINE_ERR_DEVICE;
-    }
     Port &entry = ports[port];
     entry.name = name;
     entry.device = std::move(device);
