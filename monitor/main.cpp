@@ -50,19 +50,19 @@ std::string readable(const std::string &bytes) {
     return out;
 }
 
-void report(Monitor &m, const kelvadro::FramerOutput &frame) {
+void report(Monitor &m, const kelvadro::FramerOutput &frame, double start) {
     // Gaps are between frame starts (STX); stray bytes have none.
     const bool startsFrame = !frame.bytes.empty() && frame.bytes[0] == 0x02;
     char gapText[32] = "-";
     double gap = -1;
     if (startsFrame) {
         if (m.previousStart >= 0) {
-            gap = m.frameStart - m.previousStart;
+            gap = start - m.previousStart;
             std::snprintf(gapText, sizeof gapText, "+%.1f ms", gap * 1000);
         } else {
             std::snprintf(gapText, sizeof gapText, "first");
         }
-        m.previousStart = m.frameStart;
+        m.previousStart = start;
     }
 
     int station = 0;
@@ -105,24 +105,21 @@ void onBytes(const char *bytes, int count, double seconds, void *data) {
     Monitor &m = *static_cast<Monitor *>(data);
     kelvadro::FramerOutput frame;
     for (int i = 0; i < count; ++i) {
-        if (m.framer.length == 0 && !m.framer.overlong)
+        const char byte = bytes[i];
+        const double stretchStart = m.frameStart;
+        // An STX always starts a stretch, also right after a dropped one.
+        if (byte == 0x02 || (m.framer.length == 0 && !m.framer.overlong))
             m.frameStart = seconds;
-        const double start = m.frameStart;
-        if (kelvadro::FramerPush(&m.framer, bytes[i], &frame)) {
-            // An STX that cut the previous stretch short starts a new frame now.
-            const bool restarted = m.framer.length > 0;
-            m.frameStart = start;
-            report(m, frame);
-            if (restarted)
-                m.frameStart = seconds;
-        }
+        if (kelvadro::FramerPush(&m.framer, byte, &frame))
+            // An STX reports the stretch it cuts short, which began earlier.
+            report(m, frame, byte == 0x02 ? stretchStart : m.frameStart);
     }
 }
 
 void summary(Monitor &m) {
     kelvadro::FramerOutput rest;
     if (kelvadro::FramerFlush(&m.framer, &rest))
-        report(m, rest);
+        report(m, rest, m.frameStart);
     std::printf("--\nframes: %ld good, %ld malformed\n", m.good, m.malformed);
     for (const auto &[station, count] : m.perStation)
         std::printf("station %02d: %ld\n", station, count);

@@ -119,6 +119,8 @@ TEST(LineMonitor, ReportsWhatBreaksTheLayoutAndFailsTheRun) {
          "04010WWRD0114,01,01F4\r",
          "missing ETX"},
         {"noise", "bytes outside a frame"},
+        // Last: the good frame after it is timed from its own STX.
+        {"\x02" + std::string(40, 'X'), "longer than the longest frame"},
     };
     test::Pty pty;
     Monitor monitor({QString::fromStdString(pty.slaveName())});
@@ -133,7 +135,10 @@ TEST(LineMonitor, ReportsWhatBreaksTheLayoutAndFailsTheRun) {
                                                                      << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(R"(MALFORMED: only \d+\.\d ms after)")))
         << out.toStdString();
-    EXPECT_TRUE(out.contains("frames: 1 good, 8 malformed")) << out.toStdString();
+    EXPECT_TRUE(out.contains("frames: 1 good, 9 malformed")) << out.toStdString();
+    // The good one is the frame 150 ms after the dropped stretch; the one
+    // 20 ms after it is not.
+    EXPECT_TRUE(out.contains(QRegularExpression(R"(station 01 +1 = 0x0001)"))) << out.toStdString();
 }
 
 TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {

@@ -109,24 +109,25 @@ TEST(Program, PanelFileInTheWorkingDirectoryIsNotUsed) {
     EXPECT_EQ(outcome.status, 255);
 }
 
-TEST(Program, WithoutADisplayFailsWithOneLine) {
-    const Outcome outcome = start(KELVADRO_EXE, {}, noDisplay());
-    EXPECT_FALSE(outcome.running);
-    EXPECT_FALSE(outcome.crashed);
-    EXPECT_EQ(outcome.status, 255);
-    EXPECT_EQ(lines(outcome.err), 1) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("no display")) << outcome.err.toStdString();
-}
-
-TEST(Program, AnUnreachableDisplayFailsWithOneLine) {
-    QProcessEnvironment env = noDisplay();
-    env.insert("DISPLAY", ":987"); // no X server there
-    const Outcome outcome = start(KELVADRO_EXE, {}, env);
-    EXPECT_FALSE(outcome.running);
-    EXPECT_FALSE(outcome.crashed);
-    EXPECT_EQ(outcome.status, 255);
-    EXPECT_EQ(lines(outcome.err), 1) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("cannot open the display")) << outcome.err.toStdString();
+TEST(Program, WithoutAUsableDisplayFailsWithOneLine) {
+    struct Case {
+        const char *display; // nullptr: none set at all
+        const char *reason;
+    } cases[] = {
+        {nullptr, "no display"}, {":987", "cannot open the display"}, // no X server there
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "unset");
+        QProcessEnvironment env = noDisplay();
+        if (c.display)
+            env.insert("DISPLAY", c.display);
+        const Outcome outcome = start(KELVADRO_EXE, {}, env);
+        EXPECT_FALSE(outcome.running);
+        EXPECT_FALSE(outcome.crashed);
+        EXPECT_EQ(outcome.status, 255);
+        EXPECT_EQ(lines(outcome.err), 1) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.reason)) << outcome.err.toStdString();
+    }
 }
 
 TEST(Program, ArgumentsChangeNothing) {

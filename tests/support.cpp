@@ -139,6 +139,25 @@ void Pty::closeMaster() {
     master_ = -1;
 }
 
+namespace {
+
+// Waits up to waitMs for the master to have bytes and takes them, with the
+// time they were taken.
+void readChunk(int fd, int waitMs, std::vector<Pty::Chunk> *chunks) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (poll(&pfd, 1, waitMs) <= 0)
+        return;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0)
+        chunks->push_back({std::string(buffer, size_t(n)), std::chrono::steady_clock::now()});
+    else
+        // No slave open (EIO) keeps poll() waking up; do not spin on it.
+        usleep(2000);
+}
+
+} // namespace
+
 std::vector<Pty::Chunk> Pty::read(int milliseconds) {
     std::vector<Chunk> chunks;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -148,16 +167,7 @@ std::vector<Pty::Chunk> Pty::read(int milliseconds) {
             break;
         const int wait =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1;
-        pollfd pfd{master_, POLLIN, 0};
-        if (poll(&pfd, 1, wait) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
-            chunks.push_back({std::string(buffer, size_t(n)), std::chrono::steady_clock::now()});
-        else
-            // No slave open (EIO) keeps poll() waking up; do not spin on it.
-            usleep(2000);
+        readChunk(master_, wait, &chunks);
     }
     return chunks;
 }
@@ -187,18 +197,8 @@ namespace test {
 
 Recorder::Recorder(const Pty &pty) : fd_(pty.master()) {
     thread_ = std::thread([this] {
-        while (running_) {
-            pollfd pfd{fd_, POLLIN, 0};
-            if (poll(&pfd, 1, 10) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n > 0)
-                chunks_.push_back(
-                    {std::string(buffer, size_t(n)), std::chrono::steady_clock::now()});
-            else
-                usleep(2000);
-        }
+        while (running_)
+            readChunk(fd_, 10, &chunks_);
     });
 }
 
