@@ -19,8 +19,12 @@ const double kFrameSpacing = 0.1;
 int SetNum(int panel, int control, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
         return 0;
-    if (popen != 1)
+    if (popen != 1) {
+        // Nothing goes out, as before; the field says so, so that a value
+        // typed before Open is not taken for one the station has.
+        SetCtrlAttribute(panel, control, ATTR_SEND_STATE, SEND_STATE_PORT_CLOSED);
         return 0;
+    }
     float value = 0;
     if (GetCtrlVal(panel, control, &value) < 0)
         return 0;
@@ -34,13 +38,17 @@ int SetNum(int panel, int control, int event, void *, int, int) {
     for (;;) {
         const int written = ComWrt(port, bcmd, length);
         Delay(kFrameSpacing);
-        if (written == length)
+        if (written == length) {
+            SetCtrlAttribute(panel, control, ATTR_SEND_STATE, SEND_STATE_SENT);
             return 0;
+        }
         // A setpoint that silently failed to go out looks sent; say so.
         char message[64];
         std::snprintf(message, sizeof message, "Station %02d send error!\n Retry?", station);
-        if (ConfirmPopup("Error!!", message) != 1)
+        if (ConfirmPopup("Error!!", message) != 1) {
+            SetCtrlAttribute(panel, control, ATTR_SEND_STATE, SEND_STATE_FAILED);
             return 0;
+        }
     }
 }
 

@@ -11,7 +11,7 @@
 //   GetCtrlVal            a control's value, in the control's own type
 //   GetCtrlIndex          the selected item of a ring
 //   GetLabelFromIndex     the label of a ring item
-//   SetCtrlAttribute      change a control attribute (ATTR_DIMMED)
+//   SetCtrlAttribute      change a control attribute (ATTR_DIMMED, ATTR_SEND_STATE)
 //   ConfirmPopup          modal Yes/No question; 1 = Yes, 0 = No
 //   DisableBreakOnLibraryErrors  kept for callers; this engine never breaks
 //   OpenComConfig         open a serial port with its line settings
@@ -40,7 +40,16 @@ enum {
 };
 
 enum {
-    ATTR_DIMMED = 500,
+    ATTR_DIMMED = 500,     // 1: greyed and inoperable
+    ATTR_SEND_STATE = 501, // numeric fields: what became of the committed value
+};
+
+// Values of ATTR_SEND_STATE. A committed value is shown as not sent until
+// the program sets SEND_STATE_SENT.
+enum {
+    SEND_STATE_SENT = 0,
+    SEND_STATE_PORT_CLOSED = 1,
+    SEND_STATE_FAILED = 2,
 };
 
 enum {

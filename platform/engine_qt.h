@@ -5,8 +5,8 @@
 #define KELVADRO_PLATFORM_ENGINE_QT_H
 
 #include "platform/engine.h"
+#include "platform/numeric_field.h"
 
-#include <QDoubleSpinBox>
 #include <QSerialPortInfo>
 
 #include <functional>
@@ -15,29 +15,6 @@ class QWidget;
 
 // Prints "kelvadro: <what>: <why>" as one line on stderr.
 void engineReport(const QString &what, const QString &why);
-
-// A station value field. It commits only on purpose: Enter (also when the
-// value is unchanged), or leaving the field after its text was edited.
-// Stepping is switched off entirely, because a wheel turn or an arrow key
-// that changed a setpoint would be a value nobody meant to enter.
-class NumericField : public QDoubleSpinBox {
-  public:
-    explicit NumericField(QWidget *parent = nullptr);
-
-    std::function<void()> onCommit;
-
-    void stepBy(int steps) override;
-
-  protected:
-    StepEnabled stepEnabled() const override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-
-  private:
-    void commit();
-    bool edited_ = false;
-};
 
 // The widgets behind a panel handle and a control ID; nullptr when unknown.
 QWidget *enginePanelWidget(int panel);

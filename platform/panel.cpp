@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QUiLoader>
@@ -322,7 +320,7 @@ void connectPanel(int handle, Panel *panel, std::future<QList<QSerialPortInfo>> 
         switch (control.kind) {
         case Kind::Numeric: {
             auto *field = static_cast<NumericField *>(control.widget.data());
-            field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            field->adoptRules();
             field->onCommit = [handle, id] { sendCommit(handle, id); };
             break;
         }
@@ -346,57 +344,6 @@ void connectPanel(int handle, Panel *panel, std::future<QList<QSerialPortInfo>> 
 }
 
 } // namespace
-
-NumericField::NumericField(QWidget *parent) : QDoubleSpinBox(parent) {
-    setButtonSymbols(NoButtons);
-    QObject::connect(lineEdit(), &QLineEdit::textEdited, [this] { edited_ = true; });
-}
-
-void NumericField::stepBy(int) {}
-
-QAbstractSpinBox::StepEnabled NumericField::stepEnabled() const {
-    return StepNone;
-}
-
-void NumericField::keyPressEvent(QKeyEvent *event) {
-    switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        event->ignore();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        QDoubleSpinBox::keyPressEvent(event);
-        commit();
-        return;
-    default:
-        QDoubleSpinBox::keyPressEvent(event);
-    }
-}
-
-void NumericField::focusOutEvent(QFocusEvent *event) {
-    // Only a move to another widget leaves the field; the window losing
-    // activation (another program, a pop-up) does not, so switching away in
-    // the middle of typing sends nothing.
-    const Qt::FocusReason reason = event->reason();
-    const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                         reason != Qt::MenuBarFocusReason;
-    QDoubleSpinBox::focusOutEvent(event);
-    if (leaving && edited_)
-        commit();
-}
-
-void NumericField::wheelEvent(QWheelEvent *event) {
-    event->ignore();
-}
-
-void NumericField::commit() {
-    edited_ = false;
-    if (onCommit)
-        onCommit();
-}
 
 void RegisterCallbacks(const CallbackEntry *table, std::size_t count) {
     registered.assign(table, table + count);
@@ -580,8 +527,27 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     QWidget *widget = engineControlWidget(panel, control);
     if (!widget)
         return ENGINE_ERR_CONTROL;
-    if (attribute != ATTR_DIMMED)
+    switch (attribute) {
+    case ATTR_DIMMED:
+        widget->setEnabled(value == 0);
+        return 0;
+    case ATTR_SEND_STATE: {
+        auto *field = dynamic_cast<NumericField *>(widget);
+        if (!field)
+            return ENGINE_ERR_TYPE;
+        switch (value) {
+        case SEND_STATE_SENT:
+            field->setSendMark(NumericField::Mark::None);
+            return 0;
+        case SEND_STATE_PORT_CLOSED:
+            field->setSendMark(NumericField::Mark::PortClosed);
+            return 0;
+        case SEND_STATE_FAILED:
+            field->setSendMark(NumericField::Mark::SendFailed);
+            return 0;
+        }
         return ENGINE_ERR_ARGUMENT;
-    widget->setEnabled(value == 0);
-    return 0;
+    }
+    }
+    return ENGINE_ERR_ARGUMENT;
 }

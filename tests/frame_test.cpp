@@ -1,4 +1,6 @@
 // The command frame, byte for byte, for every class of value.
+#include "support.h"
+
 #include "link/frame.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +14,7 @@
 
 namespace {
 
-std::string frame(int station, const std::string &data) {
-    char stationText[3];
-    std::snprintf(stationText, sizeof stationText, "%02d", station);
-    return "\x02" + std::string(stationText) + "010WWRD0114,01," + data + "\x03\r";
-}
+using test::frame;
 
 struct FrameCase {
     int station;

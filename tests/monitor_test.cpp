@@ -18,9 +18,7 @@
 
 namespace {
 
-std::string frame(const char *station, const char *data) {
-    return std::string("\x02") + station + "010WWRD0114,01," + data + "\x03\r";
-}
+using test::frame;
 
 class Monitor {
   public:
@@ -83,9 +81,9 @@ void send(int fd, const std::string &bytes, int pauseMs = 150) {
 TEST(LineMonitor, PrintsEachFrameDecodedAndSumsUp) {
     test::Pty pty;
     Monitor monitor({QString::fromStdString(pty.slaveName())});
-    send(pty.master(), frame("04", "01F4"));
-    send(pty.master(), frame("10", "FFFFFFFF"));
-    send(pty.master(), frame("04", "0007"));
+    send(pty.master(), frame(4, "01F4"));
+    send(pty.master(), frame(10, "FFFFFFFF"));
+    send(pty.master(), frame(4, "0007"));
     EXPECT_EQ(monitor.interrupt(), 0);
     const QString out = monitor.output();
     EXPECT_TRUE(out.contains(QRegularExpression(
@@ -105,12 +103,12 @@ TEST(LineMonitor, ReportsWhatBreaksTheLayoutAndFailsTheRun) {
         std::string bytes;
         const char *reason;
     } cases[] = {
-        {frame("11", "0001"), "station 11 outside 01 ... 10"},
+        {frame(11, "0001"), "station 11 outside 01 ... 10"},
         {"\x02"
          "04010WWRD0115,01,0001\x03\r",
          "wrong fixed text"},
-        {frame("04", "01g4"), "data is not upper-case hex"},
-        {frame("04", "1F4"), "23 bytes long"},
+        {frame(4, "01g4"), "data is not upper-case hex"},
+        {frame(4, "1F4"), "23 bytes long"},
         {"\x02"
          "04010WWRD0114,01,\x07"
          "1F4\x03\r",
@@ -126,8 +124,8 @@ TEST(LineMonitor, ReportsWhatBreaksTheLayoutAndFailsTheRun) {
     Monitor monitor({QString::fromStdString(pty.slaveName())});
     for (const Case &c : cases)
         send(pty.master(), c.bytes);
-    send(pty.master(), frame("01", "0001"), 20);
-    send(pty.master(), frame("02", "0002"), 0);
+    send(pty.master(), frame(1, "0001"), 20);
+    send(pty.master(), frame(2, "0002"), 0);
     EXPECT_EQ(monitor.interrupt(), 1);
     const QString out = monitor.output();
     for (const Case &c : cases)
@@ -164,8 +162,8 @@ TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {
     // It catches up with the flood, however slow the build, and goes on:
     // the first frame after it may count as too close to the flood's STX,
     // the second one, 150 ms later, is good.
-    send(pty.master(), "\r" + frame("05", "0005"), 150);
-    send(pty.master(), frame("05", "0005"), 0);
+    send(pty.master(), "\r" + frame(5, "0005"), 150);
+    send(pty.master(), frame(5, "0005"), 0);
     EXPECT_TRUE(monitor.waitFor("station 05", 20000));
     const long grown = monitor.residentKiB() - before;
     EXPECT_EQ(monitor.interrupt(), 1);

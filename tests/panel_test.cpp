@@ -56,8 +56,8 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->accessibleName(), QString("Station %1").arg(station));
         EXPECT_EQ(field->minimum(), 0.0);
-        EXPECT_EQ(field->maximum(), 65535.0);
-        EXPECT_EQ(field->decimals(), 0);
+        EXPECT_EQ(field->maximum(), 65535.99);
+        EXPECT_EQ(field->decimals(), 2);
         EXPECT_EQ(field->value(), 0.0);
         EXPECT_EQ(field->buttonSymbols(), QAbstractSpinBox::NoButtons);
         // A visible caption names the station.

@@ -224,6 +224,21 @@ def main():
         received = read_line(master, 1.0)
         check(received == frame(b"04", b"0007"), "it still sends after No (got %r)" % received)
 
+        # A held Enter: the X server repeats it, and only the press commits.
+        screen.type(panel_window, "9")
+        screen.xdotool("keydown", "Return")
+        time.sleep(1.0)
+        screen.xdotool("keyup", "Return")
+        released = time.monotonic()
+        received = read_line(master, 0.5)
+        check(received == frame(b"04", b"0009"), "Enter held for 1 s sends one frame (got %r)"
+              % received)
+        screen.type(panel_window, "2")
+        screen.keys(panel_window, "Return")
+        received = read_line(master, 1.0)
+        check(received == frame(b"04", b"0002") and time.monotonic() - released < 2.0,
+              "the panel answers the next commit at once (got %r)" % received)
+
         screen.request_close(panel_window)
         question = screen.window("주의!")
         screen.keys(question, "alt+y")

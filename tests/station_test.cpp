@@ -12,48 +12,9 @@
 
 namespace {
 
-std::string frame(const char *station, const char *data) {
-    return std::string("\x02") + station + "010WWRD0114,01," + data + "\x03\r";
-}
+using test::frame;
 
-class StationTest : public testing::Test {
-  protected:
-    void SetUp() override {
-        handle_ = test::loadProgramPanel(test::panelWithPorts(dir_, {pty_.slaveName()}));
-        ASSERT_GT(handle_, 0);
-        test::showActive(handle_);
-    }
-    void TearDown() override {
-        if (kelvadro::popen == 1)
-            CloseCom(kelvadro::port);
-        DiscardPanel(handle_);
-    }
-
-    void open() {
-        QTest::mouseClick(engineControlWidget(handle_, kelvadro::PANEL_OPEN), Qt::LeftButton);
-        test::pump();
-        ASSERT_EQ(kelvadro::popen, 1);
-    }
-
-    QDoubleSpinBox *field(int station) {
-        return static_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
-    }
-
-    void type(int station, const char *text) {
-        field(station)->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(field(station), text);
-        test::pump();
-    }
-
-    void key(int station, Qt::Key k) {
-        QTest::keyClick(field(station), k);
-        test::pump();
-    }
-
-    test::Pty pty_;
-    QTemporaryDir dir_;
-    int handle_ = -1;
-};
+using StationTest = test::PanelOnLine;
 
 TEST_F(StationTest, CommittedValuesArriveAsExactFrames) {
     struct Case {
@@ -61,9 +22,9 @@ TEST_F(StationTest, CommittedValuesArriveAsExactFrames) {
         const char *typed;
         std::string bytes;
     } cases[] = {
-        {3, "255", frame("03", "00FF")},   {10, "1234", frame("10", "04D2")},
-        {1, "0", frame("01", "0000")},     {4, "500", frame("04", "01F4")},
-        {7, "65535", frame("07", "FFFF")},
+        {3, "255", frame(3, "00FF")},   {10, "1234", frame(10, "04D2")},
+        {1, "0", frame(1, "0000")},     {4, "500", frame(4, "01F4")},
+        {7, "65535", frame(7, "FFFF")},
     };
     open();
     for (const Case &c : cases) {
@@ -75,7 +36,7 @@ TEST_F(StationTest, CommittedValuesArriveAsExactFrames) {
         EXPECT_EQ(field(c.station)->text(), c.typed);
     }
     // The helper itself, checked once against the bytes spelled out.
-    EXPECT_EQ(frame("03", "00FF"), std::string("\x02"
+    EXPECT_EQ(frame(3, "00FF"), std::string("\x02"
                                                "03010WWRD0114,01,00FF"
                                                "\x03"
                                                "\x0d"));
@@ -86,9 +47,9 @@ TEST_F(StationTest, OneFramePerCommitAndNoneWithoutOne) {
     type(4, "500");
     EXPECT_EQ(pty_.readAll(150), "") << "typing alone must send nothing";
     key(4, Qt::Key_Return);
-    EXPECT_EQ(pty_.readAll(150), frame("04", "01F4"));
+    EXPECT_EQ(pty_.readAll(150), frame(4, "01F4"));
     key(4, Qt::Key_Return);
-    EXPECT_EQ(pty_.readAll(150), frame("04", "01F4")) << "the same value again is sent again";
+    EXPECT_EQ(pty_.readAll(150), frame(4, "01F4")) << "the same value again is sent again";
 
     field(1)->setFocus(Qt::TabFocusReason);
     for (int i = 0; i < 12; ++i)
@@ -104,7 +65,7 @@ TEST_F(StationTest, ACommitBeforeTheOpenIsNeverSent) {
     open();
     EXPECT_EQ(pty_.readAll(300), "") << "nothing then, nothing later";
     key(2, Qt::Key_Return);
-    EXPECT_EQ(pty_.readAll(150), frame("02", "002A"));
+    EXPECT_EQ(pty_.readAll(150), frame(2, "002A"));
 }
 
 TEST_F(StationTest, QuickCommitsArriveInOrderAtLeast100msApart) {
@@ -126,7 +87,7 @@ TEST_F(StationTest, QuickCommitsArriveInOrderAtLeast100msApart) {
     test::pump();
     const auto received = test::frames(recorder.stop(100));
     ASSERT_EQ(received.size(), 4u);
-    const char *stations[] = {"01", "10", "01", "10"};
+    const int stations[] = {1, 10, 1, 10};
     const char *data[] = {"0001", "000A", "0001", "000A"};
     for (std::size_t i = 0; i < received.size(); ++i) {
         EXPECT_EQ(received[i].bytes, frame(stations[i], data[i])) << "frame " << i;

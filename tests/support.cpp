@@ -4,6 +4,7 @@
 #include "link/connection.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -23,6 +25,12 @@
 #include <unistd.h>
 
 namespace test {
+
+std::string frame(int station, const std::string &data) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02d", station);
+    return "\x02" + std::string(digits) + "010WWRD0114,01," + data + "\x03\r";
+}
 
 std::string shippedPanelPath() {
     return KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir";
@@ -226,6 +234,53 @@ std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks) {
         }
     }
     return out;
+}
+
+void PanelOnLine::SetUp() {
+    reload(panelWithPorts(dir_, {pty_.slaveName()}));
+}
+
+void PanelOnLine::TearDown() {
+    if (kelvadro::popen == 1)
+        CloseCom(kelvadro::port);
+    if (handle_ > 0)
+        DiscardPanel(handle_);
+}
+
+void PanelOnLine::reload(const std::string &path) {
+    if (handle_ > 0)
+        DiscardPanel(handle_);
+    handle_ = loadProgramPanel(path);
+    ASSERT_GT(handle_, 0);
+    showActive(handle_);
+}
+
+void PanelOnLine::open() {
+    QTest::mouseClick(engineControlWidget(handle_, kelvadro::PANEL_OPEN), Qt::LeftButton);
+    pump();
+    ASSERT_EQ(kelvadro::popen, 1);
+}
+
+NumericField *PanelOnLine::field(int station) {
+    return dynamic_cast<NumericField *>(engineControlWidget(handle_, 12 - station));
+}
+
+void PanelOnLine::type(int station, const char *text) {
+    field(station)->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field(station), text);
+    pump();
+}
+
+void PanelOnLine::key(int station, Qt::Key key, bool autoRepeat) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(field(station), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(field(station), &release);
+    pump();
+}
+
+std::string PanelOnLine::description(int station) {
+    return field(station)->accessibleDescription().toStdString();
 }
 
 } // namespace test

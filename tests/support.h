@@ -6,7 +6,10 @@
 #include "platform/engine_qt.h"
 
 #include <QString>
+#include <QTest>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +19,10 @@
 #include <vector>
 
 namespace test {
+
+// The frame that sets a station to data (hex digits), spelled out byte by
+// byte, independent of the program's own builder.
+std::string frame(int station, const std::string &data);
 
 // The panel file shipped with the program.
 std::string shippedPanelPath();
@@ -109,6 +116,29 @@ struct Frame {
     std::chrono::steady_clock::time_point start;
 };
 std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks);
+
+// The program's own panel, its port ring listing a pty as the line, shown
+// and active; tests drive it with keys and read the pty's far end.
+class PanelOnLine : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the panel with another file (same callbacks and pty).
+    void reload(const std::string &path);
+    // Presses Open; the port must open.
+    void open();
+    NumericField *field(int station);
+    // Focuses a station's field and types into it.
+    void type(int station, const char *text);
+    void key(int station, Qt::Key key, bool autoRepeat = false);
+    // What the field tells a screen reader beyond its name.
+    std::string description(int station);
+
+    Pty pty_;
+    QTemporaryDir dir_;
+    int handle_ = -1;
+};
 
 } // namespace test
 

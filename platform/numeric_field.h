@@ -1,0 +1,68 @@
+// A station value field: the program's only input, so its rules are the
+// program's, not the panel file's.
+//
+// Text: digits, optionally the locale's decimal separator and up to two
+// decimals, 0 ... 65535.99; anything else is kept for correction and never
+// committed. Commit: Enter (never an auto-repeated one), or leaving the field
+// after an edit. Escape puts back the last committed text. Stepping (wheel,
+// arrows, page keys) is off, because a step that changed a setpoint would be
+// a value nobody typed. Whenever the text shown is not the value last sent,
+// the field looks different and its tooltip and accessible description start
+// with "Not sent".
+#ifndef KELVADRO_PLATFORM_NUMERIC_FIELD_H
+#define KELVADRO_PLATFORM_NUMERIC_FIELD_H
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+
+#include <functional>
+
+class NumericField : public QDoubleSpinBox {
+    Q_DECLARE_TR_FUNCTIONS(NumericField)
+
+  public:
+    // Why the text shown has not gone out; None: it has (or nothing was
+    // ever edited).
+    enum class Mark { None, Edited, Refused, Unconfirmed, PortClosed, SendFailed };
+
+    explicit NumericField(QWidget *parent = nullptr);
+
+    // Called for every commit of an accepted text, after value() took it.
+    std::function<void()> onCommit;
+
+    // Puts the program's rules back over whatever a panel file set: range,
+    // decimals, prefix and suffix, special text, buttons, wrapping, locale.
+    void adoptRules();
+    // What became of the last committed value: None once it went out.
+    void setSendMark(Mark mark);
+    Mark mark() const;
+
+    // The value text means, or false when it is not an accepted text.
+    static bool parse(const QString &text, const QLocale &locale, double *value);
+    static QString allowedForm(const QLocale &locale);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    double valueFromText(const QString &text) const override;
+    QString textFromValue(double value) const override;
+
+  protected:
+    StepEnabled stepEnabled() const override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+  private:
+    void commit();
+    void showMark();
+
+    QString committedText_;        // the text of the last commit (or the start)
+    Mark committedMark_ = Mark::None;
+    bool edited_ = false;          // edited since the last commit
+    bool refused_ = false;         // the last commit try was refused, not edited since
+    Mark shown_ = Mark::None;
+    QString panelStyle_;           // the style sheet the panel file gave the field
+};
+
+#endif

@@ -1,0 +1,255 @@
+// A station field sends exactly the number typed, or nothing and says so:
+// in every locale, with any restyled panel file, under held and odd keys.
+#include "support.h"
+
+#include "link/connection.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using test::frame;
+
+// Typed text, with D for the locale's decimal separator and O for the other
+// one; the frame's data, or nullptr for a text that must send nothing; what
+// the field shows afterwards (nullptr: what was typed).
+struct Typed {
+    const char *typed;
+    const char *data;
+    const char *shown;
+};
+
+const Typed kTyped[] = {
+    {"500", "01F4", nullptr},
+    {"0", "0000", nullptr},
+    {"12D9", "000C", nullptr},
+    {"1234D9", "04D2", nullptr},
+    {"0D99", "0000", nullptr},
+    {"65535", "FFFF", nullptr},
+    {"65535D99", "FFFF", nullptr},
+    {"007", "0007", "7"},
+    {"12D90", "000C", "12D9"},
+    {"12D", "000C", "12"},
+    {"70000", nullptr, nullptr},
+    {"65536", nullptr, nullptr},
+    {"65535D995", nullptr, nullptr},
+    {"99999999999999999999", nullptr, nullptr},
+    {"12O9", nullptr, nullptr},
+    {"2O5", nullptr, nullptr},
+    {"1O000", nullptr, nullptr},
+    {"1D234", nullptr, nullptr},
+    {"1e3", nullptr, nullptr},
+    {"-1", nullptr, nullptr},
+    {"+5", nullptr, nullptr},
+    {"1 000", nullptr, nullptr},
+    {"D5", nullptr, nullptr},
+    {"abc", nullptr, nullptr},
+    {"", nullptr, nullptr},
+};
+
+// Station fields as an integrator might leave them after Qt Designer.
+enum class Panel { Shipped, DesignerDefaults, Loosened };
+
+std::string restyled(Panel panel, std::string text) {
+    if (panel == Panel::Shipped)
+        return text;
+    // Every station field: drop what the shipped file sets, so Designer's
+    // own defaults apply (0 ... 99.99, 2 decimals).
+    const std::string decimals = "<property name=\"decimals\">\n         <number>0</number>\n"
+                                 "        </property>\n";
+    const std::string maximum = "<property name=\"maximum\">\n         <double>65535.000000000000000"
+                                "</double>\n        </property>\n";
+    std::string loose = "";
+    if (panel == Panel::Loosened)
+        loose = "<property name=\"maximum\"><double>1000000000.0</double></property>\n"
+                "<property name=\"minimum\"><double>-1000.0</double></property>\n"
+                "<property name=\"decimals\"><number>4</number></property>\n"
+                "<property name=\"suffix\"><string> V</string></property>\n"
+                "<property name=\"prefix\"><string>=</string></property>\n"
+                "<property name=\"specialValueText\"><string>off</string></property>\n"
+                "<property name=\"wrapping\"><bool>true</bool></property>\n"
+                "<property name=\"singleStep\"><double>1000.0</double></property>\n"
+                "<property name=\"locale\"><locale language=\"German\" country=\"Germany\"/>"
+                "</property>\n"
+                "<property name=\"buttonSymbols\"><enum>QAbstractSpinBox::UpDownArrows</enum>"
+                "</property>\n";
+    int replaced = 0;
+    for (std::size_t at; (at = text.find(decimals)) != std::string::npos; ++replaced)
+        text.replace(at, decimals.size(), "");
+    for (std::size_t at; (at = text.find(maximum)) != std::string::npos;)
+        text.replace(at, maximum.size(), loose);
+    EXPECT_EQ(replaced, 10) << "the shipped panel's station fields changed";
+    return text;
+}
+
+struct Setting {
+    const char *locale;
+    Panel panel;
+};
+
+void PrintTo(const Setting &s, std::ostream *out) {
+    *out << s.locale << " " << int(s.panel);
+}
+
+class TypedTextTest : public test::PanelOnLine, public testing::WithParamInterface<Setting> {
+  protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(GetParam().locale));
+        test::PanelOnLine::SetUp();
+        if (GetParam().panel != Panel::Shipped)
+            reload(writePanel(restyled(GetParam().panel,
+                                       test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()})))));
+        open();
+    }
+    void TearDown() override {
+        test::PanelOnLine::TearDown();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    std::string writePanel(const std::string &text) {
+        const std::string path = dir_.filePath("restyled.uir").toStdString();
+        test::writeFile(path, text);
+        return path;
+    }
+
+    // D and O in a row's text, for this locale.
+    std::string spelled(const char *text) {
+        const bool comma = QLocale().decimalPoint() == ",";
+        std::string out = text;
+        for (char &c : out)
+            if (c == 'D')
+                c = comma ? ',' : '.';
+            else if (c == 'O')
+                c = comma ? '.' : ',';
+        return out;
+    }
+};
+
+TEST_P(TypedTextTest, SendsExactlyTheNumberTypedOrNothing) {
+    ASSERT_EQ(QLocale().decimalPoint() == ",", std::string(GetParam().locale) == "de_DE");
+    int station = 1;
+    for (const Typed &row : kTyped) {
+        for (Qt::Key commit : {Qt::Key_Return, Qt::Key_Tab}) {
+            const std::string typed = spelled(row.typed);
+            SCOPED_TRACE(testing::Message() << "typed \"" << typed << "\", committed by "
+                                            << (commit == Qt::Key_Return ? "Enter" : "Tab"));
+            // Each try in the next field, so a refused text left behind never
+            // decides the next row.
+            station = station % 10 + 1;
+            field(station)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field(station), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field(station), Qt::Key_Delete);
+            type(station, typed.c_str());
+            EXPECT_EQ(field(station)->text().toStdString(), typed) << "every key stays as typed";
+            key(station, commit);
+            EXPECT_EQ(pty_.readAll(20), row.data ? frame(station, row.data) : "");
+            EXPECT_EQ(field(station)->text().toStdString(),
+                      row.shown ? spelled(row.shown) : typed);
+            const std::string why = description(station);
+            EXPECT_EQ(field(station)->toolTip().toStdString(), why);
+            if (row.data) {
+                EXPECT_EQ(why, "");
+            } else {
+                EXPECT_EQ(why.rfind("Not sent: enter a number from 0 to 65535", 0), 0u) << why;
+                EXPECT_NE(why.find(spelled("D")), std::string::npos) << why;
+            }
+        }
+    }
+}
+
+std::string settingName(const testing::TestParamInfo<Setting> &info) {
+    const char *panels[] = {"", "_DesignerDefaults", "_Loosened"};
+    return std::string(info.param.locale) + panels[int(info.param.panel)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TypedTextTest,
+    testing::Values(Setting{"C", Panel::Shipped}, Setting{"en_US", Panel::Shipped},
+                    Setting{"ko_KR", Panel::Shipped}, Setting{"de_DE", Panel::Shipped},
+                    Setting{"C", Panel::DesignerDefaults}, Setting{"C", Panel::Loosened}),
+    settingName);
+
+// The "Not sent" mark over a field's life; station 4 throughout.
+class NotSentTest : public test::PanelOnLine {
+  protected:
+    bool marked() { return description(4).rfind("Not sent", 0) == 0; }
+};
+
+TEST_F(NotSentTest, MarkFollowsWhatTheStationReallyHas) {
+    for (int station = 1; station <= 10; ++station)
+        EXPECT_EQ(description(station), "") << "untouched at start: station " << station;
+
+    type(4, "42");
+    EXPECT_TRUE(marked()) << "edited, not yet committed";
+    key(4, Qt::Key_Return);
+    EXPECT_NE(description(4).find("not open"), std::string::npos) << description(4);
+    EXPECT_TRUE(field(4)->font().italic()) << "seen without hovering";
+
+    open();
+    EXPECT_TRUE(marked()) << "opening sends nothing, so the value is still not sent";
+    key(4, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(20), frame(4, "002A"));
+    EXPECT_EQ(description(4), "");
+    EXPECT_FALSE(field(4)->font().italic());
+
+    type(4, "7");
+    EXPECT_TRUE(marked());
+    key(4, Qt::Key_Escape);
+    EXPECT_EQ(field(4)->text(), "42") << "Escape restores the last committed text";
+    EXPECT_EQ(description(4), "");
+    key(4, Qt::Key_Tab);
+    EXPECT_EQ(pty_.readAll(50), "") << "leaving after Escape sends nothing";
+
+    // Typing the sent value back by hand leaves nothing unsent.
+    type(4, "");
+    QTest::keyClick(field(4), Qt::Key_Backspace);
+    QTest::keyClicks(field(4), "42");
+    EXPECT_EQ(description(4), "");
+}
+
+TEST_F(NotSentTest, EscapeAfterARefusedTextRestoresAndSendsNothing) {
+    open();
+    type(4, "500");
+    key(4, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(20), frame(4, "01F4"));
+    type(4, "1e3");
+    key(4, Qt::Key_Return);
+    EXPECT_EQ(field(4)->text(), "1e3");
+    EXPECT_NE(field(4)->styleSheet().indexOf("border"), -1) << "a refused text is framed";
+    key(4, Qt::Key_Escape);
+    EXPECT_EQ(field(4)->text(), "500");
+    EXPECT_EQ(description(4), "");
+    EXPECT_EQ(field(4)->styleSheet(), "");
+    key(4, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(20), frame(4, "01F4")) << "Enter after Escape sends the restored value";
+}
+
+TEST_F(NotSentTest, ARefusedTextSurvivesThePanelLosingActivation) {
+    open();
+    type(4, "70000");
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    test::pump(20);
+    test::showActive(handle_);
+    EXPECT_EQ(field(4)->text(), "70000");
+    EXPECT_EQ(pty_.readAll(20), "");
+}
+
+TEST_F(NotSentTest, AHeldEnterCommitsOnce) {
+    open();
+    type(4, "500");
+    test::Recorder recorder(pty_);
+    key(4, Qt::Key_Return);
+    for (int i = 0; i < 20; ++i)
+        key(4, Qt::Key_Return, /*autoRepeat=*/true);
+    EXPECT_EQ(test::frames(recorder.stop(50)).size(), 1u);
+    // Auto-repeat never commits, but a fresh press still does.
+    key(4, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(20), frame(4, "01F4"));
+}
+
+} // namespace
