@@ -30,7 +30,10 @@ int cmdCom(int, int, int event, void *, int, int) {
             SetCtrlAttribute(panelHandle, PANEL_OPEN, ATTR_DIMMED, 1);
             return 0;
         }
-        if (ConfirmPopup("Error!!", "Comport Initialize error!\n Retry?") != 1)
+        // Why, beneath the question: a panel started from the desktop has no
+        // terminal to print it on.
+        if (ConfirmPopupWithDetail("Error!!", "Comport Initialize error!\n Retry?",
+                                   ComErrorText(port).c_str()) != 1)
             return 0;
     }
 }

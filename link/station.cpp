@@ -45,7 +45,7 @@ int SetNum(int panel, int control, int event, void *, int, int) {
         // A setpoint that silently failed to go out looks sent; say so.
         char message[64];
         std::snprintf(message, sizeof message, "Station %02d send error!\n Retry?", station);
-        if (ConfirmPopup("Error!!", message) != 1) {
+        if (ConfirmPopupWithDetail("Error!!", message, ComErrorText(port).c_str()) != 1) {
             SetCtrlAttribute(panel, control, ATTR_SEND_STATE, SEND_STATE_FAILED);
             return 0;
         }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -116,6 +117,10 @@ void engineDispatch(const std::function<void()> &fn) {
 }
 
 int ConfirmPopup(const char *title, const char *message) {
+    return ConfirmPopupWithDetail(title, message, nullptr);
+}
+
+int ConfirmPopupWithDetail(const char *title, const char *message, const char *detail) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(title), QString::fromUtf8(message),
@@ -123,6 +128,16 @@ int ConfirmPopup(const char *title, const char *message) {
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    if (detail && *detail) {
+        box.setInformativeText(QString::fromUtf8(detail));
+        // A device name is not markup, and the reason is the lesser line.
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+            QFont smaller = label->font();
+            smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
+            label->setFont(smaller);
+        }
+    }
     return box.exec() == QMessageBox::Yes ? 1 : 0;
 }
 

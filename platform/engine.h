@@ -13,11 +13,13 @@
 //   GetLabelFromIndex     the label of a ring item
 //   SetCtrlAttribute      change a control attribute (ATTR_DIMMED, ATTR_SEND_STATE)
 //   ConfirmPopup          modal Yes/No question; 1 = Yes, 0 = No
+//   ConfirmPopupWithDetail  the same, with a smaller second line beneath
 //   DisableBreakOnLibraryErrors  kept for callers; this engine never breaks
 //   OpenComConfig         open a serial port with its line settings
 //   SetComTime            a port's write time-out
 //   ComWrt                write bytes to a port; the count written
 //   CloseCom              close a port
+//   ComErrorText          why the last operation on a port failed
 //   Delay                 block the calling thread
 //   EngineErrorString     text for an error result
 //
@@ -97,13 +99,19 @@ int GetLabelFromIndex(int panel, int control, int index, std::string *label);
 int SetCtrlAttribute(int panel, int control, int attribute, int value);
 
 int ConfirmPopup(const char *title, const char *message);
+int ConfirmPopupWithDetail(const char *title, const char *message, const char *detail);
 void DisableBreakOnLibraryErrors(void);
 
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize);
 int SetComTime(int port, double seconds);
+// A port whose device went away while open is opened again, by the same
+// name and settings, by the next ComWrt.
 int ComWrt(int port, const char *bytes, int count);
 int CloseCom(int port);
+// The line printed for the port's last failed open or write ("ttyUSB0:
+// not found: ..."); empty once it opens or writes again.
+std::string ComErrorText(int port);
 
 void Delay(double seconds);
 

@@ -7,7 +7,7 @@
 #include "platform/engine.h"
 #include "platform/numeric_field.h"
 
-#include <QSerialPortInfo>
+#include <QString>
 
 #include <functional>
 
@@ -27,9 +27,9 @@ void engineDispatch(const std::function<void()> &fn);
 // The parent for pop-ups: the panel window the operator is looking at.
 QWidget *enginePopupParent();
 
-// The machine's serial ports, as the driver names them.
-QList<QSerialPortInfo> engineMachinePorts();
-// Adds to a port ring the ports it does not list already.
-void engineAddPorts(class QComboBox *ring, const QList<QSerialPortInfo> &ports);
+// A device name as the driver takes it ("ttyUSB0", "pts/3" or a path) as
+// a path, and the device it resolves to once symlinks are followed.
+QString engineDevicePath(const QString &name);
+QString engineRealDevice(const QString &name);
 
 #endif

@@ -1,6 +1,7 @@
 // Panels: loading a Designer form as a panel, binding its callbacks by name,
 // and the control operations.
 #include "platform/engine_qt.h"
+#include "platform/port_ring.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,7 +28,6 @@ namespace {
 const char *const kPanelIdProperty = "panelId";
 const char *const kControlIdProperty = "controlId";
 const char *const kCallbackProperty = "callback";
-const char *const kSerialPortsProperty = "serialPorts";
 
 // A form is a few kilobytes; anything far larger is not a panel.
 const qint64 kMaxPanelFileSize = 4 * 1024 * 1024;
@@ -116,10 +116,14 @@ class PanelLoader : public QUiLoader {
     }
 
     QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
-        if (className == QLatin1String("QDoubleSpinBox")) {
-            auto *field = new NumericField(parent);
-            field->setObjectName(name);
-            return field;
+        QWidget *widget = nullptr;
+        if (className == QLatin1String("QDoubleSpinBox"))
+            widget = new NumericField(parent);
+        else if (className == QLatin1String("QComboBox"))
+            widget = new PortRing(parent);
+        if (widget) {
+            widget->setObjectName(name);
+            return widget;
         }
         return QUiLoader::createWidget(className, parent, name);
     }
@@ -229,7 +233,7 @@ bool kindOf(QWidget *widget, Kind *kind) {
         *kind = Kind::Numeric;
     else if (qobject_cast<QPushButton *>(widget))
         *kind = Kind::Button;
-    else if (qobject_cast<QComboBox *>(widget))
+    else if (dynamic_cast<PortRing *>(widget))
         *kind = Kind::Ring;
     else
         return false;
@@ -313,7 +317,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     return 0;
 }
 
-void connectPanel(int handle, Panel *panel, std::future<QList<QSerialPortInfo>> &machinePorts) {
+void connectPanel(int handle, Panel *panel, std::future<QStringList> &machinePorts) {
     panel->window->installEventFilter(new PanelEvents(handle, panel->window));
     for (auto &[cid, control] : panel->controls) {
         const int id = cid;
@@ -329,12 +333,8 @@ void connectPanel(int handle, Panel *panel, std::future<QList<QSerialPortInfo>> 
                              &QPushButton::clicked, [handle, id] { sendCommit(handle, id); });
             break;
         case Kind::Ring: {
-            auto *ring = static_cast<QComboBox *>(control.widget.data());
-            if (ring->property(kSerialPortsProperty).toBool())
-                engineAddPorts(ring,
-                               machinePorts.valid() ? machinePorts.get() : engineMachinePorts());
-            if (ring->count() > 0)
-                ring->setCurrentIndex(0);
+            auto *ring = static_cast<PortRing *>(control.widget.data());
+            ring->adoptItems(machinePorts.valid() ? machinePorts.get() : QStringList());
             QObject::connect(ring, qOverload<int>(&QComboBox::activated),
                              [handle, id] { sendCommit(handle, id); });
             break;
@@ -389,8 +389,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
 
     // Asking the system for its serial ports takes as long as building the
     // whole form; do both at once.
-    std::future<QList<QSerialPortInfo>> machinePorts =
-        std::async(std::launch::async, engineMachinePorts);
+    std::future<QStringList> machinePorts = std::async(std::launch::async, engineListPorts);
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

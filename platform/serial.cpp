@@ -1,38 +1,47 @@
-// Serial ports: the engine's table from port numbers to open devices.
+// Serial ports: the engine's table from port numbers to open devices, and
+// what happens when a device goes away under an open port.
 #include "platform/engine_qt.h"
 
-#include <QComboBox>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 
 #include <map>
 #include <memory>
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
+struct LineSettings {
+    long baudRate;
+    int parity;
+    int dataBits;
+    int stopBits;
+    qint64 inputQueue;
+};
+
 struct Port {
+    QString name; // as the caller gave it; reopened by this name
+    LineSettings settings;
     std::unique_ptr<QSerialPort> device;
-    QString name;
     int timeoutMs = 5000;
-    bool failed = false;
+    bool failed = false; // the device went away; the next write opens it again
 };
 
 std::map<int, Port> ports;
+// Per port number, the reason for its last failure, as printed on stderr.
+std::map<int, std::string> lastErrors;
 
 bool isDeviceError(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
 }
 
-// A device that fails while open (an unplugged adapter, a hung-up pty) keeps
-// signalling its error for as long as it stays open, in a tight loop; close
-// it on the first one and let writes report the failure.
-void failPort(Port &port) {
-    if (port.failed)
-        return;
-    port.failed = true;
-    engineReport(port.name, port.device->errorString() + QStringLiteral("; port closed"));
-    port.device->close();
+void fail(int number, const QString &name, const QString &why) {
+    engineReport(name, why);
+    lastErrors[number] = (name + QStringLiteral(": ") + why).toStdString();
 }
 
 Port *findOpenPort(int number) {
@@ -40,78 +49,98 @@ Port *findOpenPort(int number) {
     return it == ports.end() ? nullptr : &it->second;
 }
 
-bool setLine(QSerialPort &device, long baudRate, int parity, int dataBits, int stopBits) {
+// What the driver says about a device that failed while open, read off the
+// device now rather than from whatever errno was left behind.
+QString lossReason(QSerialPort &device) {
+    if (!QFileInfo::exists(device.portName().startsWith('/') ? device.portName()
+                                                            : "/dev/" + device.portName()))
+        return QStringLiteral("the device is gone");
+    pollfd pfd{int(device.handle()), POLLIN | POLLOUT, 0};
+    if (pfd.fd >= 0 && poll(&pfd, 1, 0) > 0) {
+        if (pfd.revents & POLLHUP)
+            return QStringLiteral("the line hung up");
+        if (pfd.revents & POLLERR)
+            return QStringLiteral("I/O error");
+    }
+    return device.errorString();
+}
+
+// A device that fails while open (an unplugged adapter, a hung-up pty) keeps
+// signalling its error for as long as it stays open, in a tight loop; close
+// it on the first one. No timer watches for it to come back: the next write
+// opens it again.
+void failPort(int number, Port &port) {
+    if (port.failed)
+        return;
+    port.failed = true;
+    fail(number, port.name,
+         QStringLiteral("disconnected (%1); the next send opens it again")
+             .arg(lossReason(*port.device)));
+    port.device->close();
+}
+
+bool applySettings(QSerialPort &device, const LineSettings &s) {
     static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                    QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                    QSerialPort::SpaceParity};
-    if (parity < 0 || parity > 4 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2 ||
-        baudRate <= 0 || baudRate > 4000000)
+    if (s.parity < 0 || s.parity > 4 || s.dataBits < 5 || s.dataBits > 8 || s.stopBits < 1 ||
+        s.stopBits > 2 || s.baudRate <= 0 || s.baudRate > 4000000)
         return false;
-    return device.setBaudRate(static_cast<qint32>(baudRate)) &&
-           device.setParity(parities[parity]) &&
-           device.setDataBits(static_cast<QSerialPort::DataBits>(dataBits)) &&
-           device.setStopBits(stopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
+    return device.setBaudRate(static_cast<qint32>(s.baudRate)) &&
+           device.setParity(parities[s.parity]) &&
+           device.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
+           device.setStopBits(s.stopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
            device.setFlowControl(QSerialPort::NoFlowControl);
 }
 
-} // namespace
-
-QList<QSerialPortInfo> engineMachinePorts() { return QSerialPortInfo::availablePorts(); }
-
-void engineAddPorts(QComboBox *ring, const QList<QSerialPortInfo> &ports) {
-    for (const QSerialPortInfo &info : ports) {
-        const QString name = info.portName();
-        if (ring->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0 &&
-            ring->findText(info.systemLocation(), Qt::MatchFixedString | Qt::MatchCaseSensitive) <
-                0)
-            ring->addItem(name);
+// Why a device did not open, with the fix where one is known.
+QString openFailure(const QString &path, const QSerialPort &device) {
+    struct stat st {};
+    if (stat(path.toLocal8Bit().constData(), &st) != 0)
+        return QStringLiteral("not found: the adapter is unplugged, or the name is wrong");
+    if (!S_ISCHR(st.st_mode))
+        return QStringLiteral("not a serial device");
+    if (device.error() == QSerialPort::PermissionError) {
+        if (access(path.toLocal8Bit().constData(), R_OK | W_OK) != 0)
+            return QStringLiteral("permission denied: add the user to the dialout group "
+                                  "(sudo adduser $USER dialout), then log in again");
+        return QStringLiteral("busy: another program holds it");
     }
+    return device.errorString();
 }
 
-int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
-                  int stopBits, int inputQueueSize, int outputQueueSize) {
-    const QString name = QString::fromUtf8(deviceName ? deviceName : "");
-    if (name.isEmpty()) {
-        engineReport(QStringLiteral("port %1").arg(port), "no device name");
-        return ENGINE_ERR_ARGUMENT;
-    }
-    if (port <= 0) {
-        engineReport(name, QStringLiteral("invalid port number %1").arg(port));
-        return ENGINE_ERR_ARGUMENT;
-    }
-    if (ports.count(port)) {
-        engineReport(name, QStringLiteral("port %1 is already open").arg(port));
-        return ENGINE_ERR_PORT;
-    }
-    (void)outputQueueSize; // writes go straight to the driver; nothing is queued here
+// Opens port.name as the device it names now. Returns 0, or an error code
+// after one line on stderr.
+int openDevice(int number, Port &port) {
+    const QString path = engineDevicePath(port.name);
+    // Lock and exclusivity go by the real device, so that a by-id name and
+    // ttyUSB0 are one line, for us and for every program that locks it.
+    const QString real = engineRealDevice(port.name);
     auto device = std::make_unique<QSerialPort>();
-    device->setPortName(name);
+    device->setPortName(real);
     // What the stations send is never read. Like a UART driver's input
-    // queue, keep at most inputQueueSize bytes of it and drop the oldest, so
-    // a station that talks without end neither grows the program nor blocks.
-    const qint64 queue = inputQueueSize > 1 ? inputQueueSize : 512;
-    device->setReadBufferSize(queue);
-    if (!setLine(*device, baudRate, parity, dataBits, stopBits)) {
-        engineReport(name, "unsupported line settings");
+    // queue, keep at most the queue's size of it and drop the oldest, so a
+    // station that talks without end neither grows the program nor blocks.
+    device->setReadBufferSize(port.settings.inputQueue);
+    if (!applySettings(*device, port.settings)) {
+        fail(number, port.name, QStringLiteral("unsupported line settings"));
         return ENGINE_ERR_ARGUMENT;
     }
-    // Qt takes a lock file and TIOCEXCL, so no other program (nor a second
-    // copy of this one) can open the line while it is ours.
+    // Qt takes a lock file and TIOCEXCL. Root passes TIOCEXCL, so the lock
+    // file is what keeps a second holder out in every case.
     if (!device->open(QIODevice::ReadWrite)) {
-        engineReport(name, device->errorString());
+        fail(number, port.name, openFailure(path == real ? path : real, *device));
         return ENGINE_ERR_DEVICE;
     }
-    Port &entry = ports[port];
-    entry.name = name;
-    entry.device = std::move(device);
-    QObject::connect(entry.device.get(), &QSerialPort::errorOccurred,
-                     [port](QSerialPort::SerialPortError error) {
-                         Port *p = findOpenPort(port);
+    QObject::connect(device.get(), &QSerialPort::errorOccurred,
+                     [number](QSerialPort::SerialPortError error) {
+                         Port *p = findOpenPort(number);
                          if (p && isDeviceError(error))
-                             failPort(*p);
+                             failPort(number, *p);
                      });
-    QObject::connect(entry.device.get(), &QIODevice::readyRead, [port, queue] {
-        Port *p = findOpenPort(port);
+    const qint64 queue = port.settings.inputQueue;
+    QObject::connect(device.get(), &QIODevice::readyRead, [number, queue] {
+        Port *p = findOpenPort(number);
         if (!p || p->failed)
             return;
         // Dropping half keeps reads coming in sizeable pieces during a flood.
@@ -119,6 +148,48 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
         if (available >= queue)
             p->device->skip(available - queue / 2);
     });
+    port.device = std::move(device);
+    port.failed = false;
+    lastErrors.erase(number);
+    return 0;
+}
+
+} // namespace
+
+QString engineDevicePath(const QString &name) {
+    return name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+}
+
+QString engineRealDevice(const QString &name) {
+    const QString path = engineDevicePath(name);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.isEmpty() ? path : real;
+}
+
+int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
+                  int stopBits, int inputQueueSize, int outputQueueSize) {
+    const QString name = QString::fromUtf8(deviceName ? deviceName : "");
+    if (name.isEmpty()) {
+        fail(port, QStringLiteral("port %1").arg(port), QStringLiteral("no device name"));
+        return ENGINE_ERR_ARGUMENT;
+    }
+    if (port <= 0) {
+        fail(port, name, QStringLiteral("invalid port number %1").arg(port));
+        return ENGINE_ERR_ARGUMENT;
+    }
+    if (ports.count(port)) {
+        fail(port, name, QStringLiteral("port %1 is already open").arg(port));
+        return ENGINE_ERR_PORT;
+    }
+    (void)outputQueueSize; // writes go straight to the driver; nothing is queued here
+    Port entry;
+    entry.name = name;
+    entry.settings = {baudRate, parity, dataBits, stopBits,
+                      inputQueueSize > 1 ? inputQueueSize : 512};
+    const int rc = openDevice(port, entry);
+    if (rc < 0)
+        return rc;
+    ports[port] = std::move(entry);
     return 0;
 }
 
@@ -138,8 +209,11 @@ int ComWrt(int port, const char *bytes, int count) {
         return ENGINE_ERR_PORT;
     if (count < 0 || (count > 0 && !bytes))
         return ENGINE_ERR_ARGUMENT;
-    if (p->failed || !p->device->isOpen())
-        return ENGINE_ERR_DEVICE;
+    if (p->failed) {
+        const int rc = openDevice(port, *p);
+        if (rc < 0)
+            return rc;
+    }
     if (count == 0)
         return 0;
     QSerialPort &device = *p->device;
@@ -147,7 +221,7 @@ int ComWrt(int port, const char *bytes, int count) {
     // device; the caller blocks next, without an event loop, so push the
     // bytes to the driver now and count what it took.
     if (device.write(bytes, count) != count) {
-        failPort(*p);
+        failPort(port, *p);
         return ENGINE_ERR_DEVICE;
     }
     QDeadlineTimer deadline(p->timeoutMs);
@@ -156,7 +230,7 @@ int ComWrt(int port, const char *bytes, int count) {
             break;
     }
     if (p->failed || isDeviceError(device.error())) {
-        failPort(*p);
+        failPort(port, *p);
         return ENGINE_ERR_DEVICE;
     }
     const qint64 pending = device.bytesToWrite();
@@ -167,7 +241,10 @@ int ComWrt(int port, const char *bytes, int count) {
         device.clearError();
     }
     const qint64 written = count - pending;
-    return written > 0 ? static_cast<int>(written) : ENGINE_ERR_TIMEOUT;
+    if (written > 0)
+        return static_cast<int>(written);
+    fail(port, p->name, QStringLiteral("nothing written within the time-out"));
+    return ENGINE_ERR_TIMEOUT;
 }
 
 int CloseCom(int port) {
@@ -177,4 +254,9 @@ int CloseCom(int port) {
     it->second.device->close();
     ports.erase(it);
     return 0;
+}
+
+std::string ComErrorText(int port) {
+    auto it = lastErrors.find(port);
+    return it == lastErrors.end() ? std::string() : it->second;
 }

@@ -111,9 +111,10 @@ TEST_F(ConnectionTest, FailedOpenAsksAndNoLeavesTheConnectionClosed) {
     EXPECT_EQ(kelvadro::popen, 0);
     EXPECT_TRUE(enabled(kelvadro::PANEL_OPEN));
     EXPECT_TRUE(enabled(kelvadro::PANEL_PORT));
-    // The operator who started it from a terminal learns which device and why.
-    EXPECT_NE(err.find(device), std::string::npos) << err;
-    EXPECT_NE(err.find("No such file"), std::string::npos) << err;
+    // Which device and why, on the screen and on stderr alike.
+    const std::string why = device + ": not found: the adapter is unplugged, or the name is wrong";
+    EXPECT_EQ(popups.asked()[0].detail, why);
+    EXPECT_EQ(err.rfind("kelvadro: " + why + "\n", 0), 0u) << err;
 
     // Open stays usable: a second try asks again.
     popups.answer({0});
@@ -157,24 +158,7 @@ TEST_F(ConnectionTest, EmptyRingFailsThroughTheQuestion) {
     EXPECT_EQ(kelvadro::popen, 0);
 }
 
-// A second program that takes, or holds, the line.
-class Holder {
-  public:
-    explicit Holder(const std::string &device) {
-        process_.start(PORT_HOLDER_EXE, {QString::fromStdString(device)});
-        EXPECT_TRUE(process_.waitForReadyRead(10000));
-        result_ = process_.readLine().trimmed().toInt();
-    }
-    ~Holder() {
-        process_.closeWriteChannel();
-        process_.waitForFinished();
-    }
-    int result() const { return result_; }
-
-  private:
-    QProcess process_;
-    int result_ = 99;
-};
+using test::Holder;
 
 TEST(LineOwnership, OnlyOneProgramHoldsALine) {
     test::Pty pty;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -95,7 +97,8 @@ void Popups::poll() {
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return;
-    asked_.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
+    asked_.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                      box->informativeText().toStdString()});
     if (onAsk)
         onAsk(asked_.size() - 1);
     int answer = 0;
@@ -234,6 +237,36 @@ std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks) {
         }
     }
     return out;
+}
+
+Holder::Holder(const std::string &device, As as) {
+    if (as == As::Nobody) {
+        // Where nobody can run it, whatever the checkout's folder allows.
+        static QTemporaryDir dir;
+        const QString exe = dir.filePath("port_holder");
+        if (!QFileInfo::exists(exe)) {
+            QFile::copy(PORT_HOLDER_EXE, exe);
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther);
+        }
+        process_.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", exe,
+                                   QString::fromStdString(device)});
+    } else {
+        process_.start(PORT_HOLDER_EXE, {QString::fromStdString(device)});
+    }
+    EXPECT_TRUE(process_.waitForReadyRead(10000));
+    while (process_.canReadLine() == false && process_.waitForReadyRead(10000)) {
+    }
+    result_ = process_.readLine().trimmed().toInt();
+    if (!process_.canReadLine())
+        process_.waitForReadyRead(10000);
+    why_ = process_.readLine().trimmed().toStdString();
+}
+
+Holder::~Holder() {
+    process_.closeWriteChannel();
+    process_.waitForFinished();
 }
 
 void PanelOnLine::SetUp() {

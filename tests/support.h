@@ -5,6 +5,7 @@
 
 #include "platform/engine_qt.h"
 
+#include <QProcess>
 #include <QString>
 #include <QTest>
 #include <QTemporaryDir>
@@ -47,6 +48,7 @@ class Popups {
     struct Asked {
         std::string title;
         std::string text;
+        std::string detail; // the smaller line beneath, if any
     };
     explicit Popups(std::vector<int> answers = {});
     ~Popups();
@@ -116,6 +118,22 @@ struct Frame {
     std::chrono::steady_clock::time_point start;
 };
 std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks);
+
+// A second program that takes, or holds, the line: the engine's open in a
+// process of its own, as root or, where the tests run as root, as nobody.
+class Holder {
+  public:
+    enum class As { Us, Nobody };
+    explicit Holder(const std::string &device, As as = As::Us);
+    ~Holder();
+    int result() const { return result_; }       // OpenComConfig's
+    const std::string &why() const { return why_; } // ComErrorText's
+
+  private:
+    QProcess process_;
+    int result_ = 99;
+    std::string why_;
+};
 
 // The program's own panel, its port ring listing a pty as the line, shown
 // and active; tests drive it with keys and read the pty's far end.

@@ -1,0 +1,87 @@
+#include "platform/port_ring.h"
+
+#include "platform/engine_qt.h"
+
+#include <QSerialPortInfo>
+#include <QSet>
+
+namespace {
+
+const char *const kSerialPortsProperty = "serialPorts";
+
+QStringList (*portLister)() = nullptr;
+
+QString labelFor(const QString &path) {
+    // The driver's own short form, as the machine's ports have always been shown.
+    return path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+}
+
+} // namespace
+
+QStringList engineListPorts() {
+    if (portLister)
+        return portLister();
+    QStringList paths;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        paths.append(info.systemLocation());
+    return paths;
+}
+
+void engineSetPortLister(QStringList (*lister)()) {
+    portLister = lister;
+}
+
+PortRing::PortRing(QWidget *parent) : QComboBox(parent) {}
+
+PortRing::~PortRing() {
+    // A listing still running posts its result to this ring; wait for it.
+    if (listing_.valid())
+        listing_.wait();
+}
+
+void PortRing::adoptItems(const QStringList &found) {
+    fileItems_.clear();
+    for (int i = 0; i < count(); ++i)
+        fileItems_.append(itemText(i));
+    listsPorts_ = property(kSerialPortsProperty).toBool();
+    if (listsPorts_)
+        relist(found);
+    if (count() > 0)
+        setCurrentIndex(0);
+}
+
+void PortRing::relist(const QStringList &found) {
+    if (!listsPorts_)
+        return;
+    QStringList labels = fileItems_;
+    QSet<QString> devices;
+    for (const QString &item : fileItems_)
+        devices.insert(engineRealDevice(item));
+    for (const QString &path : found) {
+        const QString device = engineRealDevice(path);
+        if (devices.contains(device))
+            continue;
+        devices.insert(device);
+        labels.append(labelFor(path));
+    }
+    QStringList shown;
+    for (int i = 0; i < count(); ++i)
+        shown.append(itemText(i));
+    if (labels == shown)
+        return;
+    const QString selected = currentText();
+    clear();
+    addItems(labels);
+    setCurrentIndex(std::max(0, int(labels.indexOf(selected))));
+}
+
+void PortRing::showPopup() {
+    QComboBox::showPopup();
+    if (!listsPorts_ || (listing_.valid() &&
+                         listing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
+        return;
+    listing_ = std::async(std::launch::async, [this] {
+        const QStringList found = engineListPorts();
+        QMetaObject::invokeMethod(this, [this, found] { relist(found); }, Qt::QueuedConnection);
+    });
+}
