@@ -189,8 +189,11 @@ void NumericField::keyPressEvent(QKeyEvent *event) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // A held Enter repeats; only the press the operator made commits.
-        if (!event->isAutoRepeat())
+        // A held Enter repeats; only the press the operator made commits. On
+        // X11 a repeat is a release and a press at the same instant, which Qt
+        // does not always flag when it reads them late (while a send blocks).
+        if (!event->isAutoRepeat() &&
+            !(event->timestamp() != 0 && event->timestamp() == enterReleasedAt_))
             commit();
         event->accept();
         return;
@@ -207,6 +210,12 @@ void NumericField::keyPressEvent(QKeyEvent *event) {
         break;
     }
     QDoubleSpinBox::keyPressEvent(event);
+}
+
+void NumericField::keyReleaseEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        enterReleasedAt_ = event->timestamp();
+    QDoubleSpinBox::keyReleaseEvent(event);
 }
 
 void NumericField::focusOutEvent(QFocusEvent *event) {

@@ -5,6 +5,7 @@
 #include "link/connection.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,18 @@ TEST_F(NotSentTest, AHeldEnterCommitsOnce) {
     key(4, Qt::Key_Return);
     for (int i = 0; i < 20; ++i)
         key(4, Qt::Key_Return, /*autoRepeat=*/true);
+    // How X11 repeats when Qt reads the events late and leaves them
+    // unflagged: a release and a press at the same instant.
+    for (int i = 0; i < 5; ++i) {
+        const quint64 at = 1000 + 33 * i;
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        release.setTimestamp(at);
+        QApplication::sendEvent(field(4), &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        press.setTimestamp(at);
+        QApplication::sendEvent(field(4), &press);
+    }
+    test::pump();
     EXPECT_EQ(test::frames(recorder.stop(50)).size(), 1u);
     // Auto-repeat never commits, but a fresh press still does.
     key(4, Qt::Key_Return);

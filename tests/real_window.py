@@ -57,6 +57,18 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+def plug(link):
+    """A new pty behind the stable name; its master, the far end."""
+    master, slave = pty.openpty()
+    device = os.ttyname(slave)
+    os.close(slave)
+    os.set_blocking(master, False)
+    if os.path.lexists(link):
+        os.unlink(link)
+    os.symlink(device, link)
+    return master
+
+
 def read_line(master, seconds):
     """What the far end receives within the time."""
     data = b""
@@ -67,8 +79,11 @@ def read_line(master, seconds):
             break
         try:
             data += os.read(master, 4096)
+        except BlockingIOError:
+            pass
         except OSError:
-            break
+            # Nobody has the device open (yet): the master reads EIO.
+            time.sleep(0.02)
     return data
 
 
@@ -171,11 +186,11 @@ class Screen:
 def main():
     exe, panel, shot = sys.argv[1:4]
     started = []
+    master = None
     work = tempfile.mkdtemp(prefix="kelvadro-window-")
-    master, slave = pty.openpty()
-    device = os.ttyname(slave)
-    os.close(slave)
-    os.set_blocking(master, False)
+    # The adapter: a pty behind a stable name, as /dev/serial/by-id/ gives.
+    link = os.path.join(work, "usb-station-line-if00")
+    master = plug(link)
     try:
         xvfb, name = start_xvfb()
         started.append(xvfb)
@@ -186,7 +201,7 @@ def main():
         with open(panel, encoding="utf-8") as f:
             text = f.read()
         anchor = '<widget class="QComboBox" name="portRing">\n'
-        item = '<item><property name="text"><string>%s</string></property></item>\n' % device
+        item = '<item><property name="text"><string>%s</string></property></item>\n' % link
         with open(os.path.join(work, "Kelvadro.uir"), "w", encoding="utf-8") as f:
             f.write(text.replace(anchor, anchor + item))
         program = os.path.join(work, "kelvadro")
@@ -239,6 +254,30 @@ def main():
         check(received == frame(b"04", b"0002") and time.monotonic() - released < 2.0,
               "the panel answers the next commit at once (got %r)" % received)
 
+        # Unplugged and plugged back in under the same name.
+        os.close(master)
+        master = None
+        time.sleep(0.3)
+        master = plug(link)
+        screen.type(panel_window, "3")
+        screen.keys(panel_window, "Return")
+        received = read_line(master, 1.0)
+        check(received == frame(b"04", b"0003"),
+              "after a replug the next value goes out, with no question (got %r)" % received)
+
+        # Unplugged when a value is committed: asked, plugged back, Yes.
+        os.close(master)
+        master = None
+        time.sleep(0.3)
+        screen.type(panel_window, "5")
+        screen.keys(panel_window, "Return")
+        question = screen.window("Error!!")
+        master = plug(link)
+        screen.keys(question, "alt+y")
+        received = read_line(master, 1.0)
+        check(received == frame(b"04", b"0005"), "Yes after the replug sends it once (got %r)"
+              % received)
+
         screen.request_close(panel_window)
         question = screen.window("주의!")
         screen.keys(question, "alt+y")
@@ -256,7 +295,8 @@ def main():
             if process.poll() is None:
                 process.kill()
                 process.wait()
-        os.close(master)
+        if master is not None:
+            os.close(master)
         shutil.rmtree(work, ignore_errors=True)
 
 
