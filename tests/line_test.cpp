@@ -110,7 +110,9 @@ class LineFaultTest : public test::PanelOnLine, public testing::WithParamInterfa
         };
         type(4, step.value);
         key(4, Qt::Key_Return);
-        EXPECT_EQ(popups.unexpected(), 0) << "asked while the line was there";
+        EXPECT_EQ(popups.unexpected(), 0)
+            << "asked while the line was there: "
+            << (popups.asked().empty() ? std::string() : popups.asked().back().detail);
         ASSERT_EQ(popups.asked().size(), step.answers.size());
         for (const auto &asked : popups.asked()) {
             EXPECT_EQ(asked.text, "Station 04 send error!\n Retry?");

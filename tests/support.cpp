@@ -289,6 +289,7 @@ void PanelOnLine::reload(const std::string &path) {
 }
 
 void PanelOnLine::open() {
+    Popups unexpected; // a failed open is a failed test, not a question nobody answers
     QTest::mouseClick(engineControlWidget(handle_, kelvadro::PANEL_OPEN), Qt::LeftButton);
     pump();
     ASSERT_EQ(kelvadro::popen, 1);
