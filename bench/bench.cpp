@@ -13,15 +13,21 @@
 #include "link/connection.h"
 #include "link/frame.h"
 #include "platform/engine_qt.h"
+#include "platform/port_ring.h"
 #include "xwatch.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
+#include <sys/resource.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -269,6 +275,179 @@ void measureCommits(int commits) {
     }
 }
 
+// --- in process: a held Enter, a lost line, the ring ------------------------
+
+long openDescriptors() {
+    long n = 0;
+    if (DIR *dir = opendir("/proc/self/fd")) {
+        while (readdir(dir))
+            ++n;
+        closedir(dir);
+    }
+    return n;
+}
+
+long residentSelfKiB() {
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double cpuSelfMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs the event loop, idle as the panel is between commits.
+void pumpFor(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A pty behind a stable name that can be unplugged and plugged back in.
+struct Adapter {
+    std::string link;
+    std::unique_ptr<Pty> pty;
+    explicit Adapter(const std::string &path) : link(path) { plug(); }
+    void plug() {
+        pty = std::make_unique<Pty>();
+        unlink(link.c_str());
+        if (symlink(pty->slave.c_str(), link.c_str()) != 0)
+            std::perror("symlink");
+    }
+    void unplug() { pty.reset(); }
+};
+
+void measureFieldAndLine(int rounds, int goneSeconds) {
+    QTemporaryDir dir;
+    Adapter adapter(dir.filePath("usb-station-line-if00").toStdString());
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    kelvadro::panelHandle =
+        LoadPanel(0, panelWithPort(dir, adapter.link).c_str(), kelvadro::PANEL);
+    if (kelvadro::panelHandle < 0)
+        std::exit(1);
+    DisplayPanel(kelvadro::panelHandle);
+    static_cast<QPushButton *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_OPEN))
+        ->click();
+    if (kelvadro::popen != 1)
+        std::exit(1);
+    QWidget *station4 = engineControlWidget(kelvadro::panelHandle, 8);
+    const std::size_t frame = 24;
+
+    // A held Enter: one press, then what the X server repeats in 2 s at its
+    // usual 25 per second, all queued while the first commit blocks.
+    {
+        Reader reader(adapter.pty->master);
+        QCoreApplication::postEvent(
+            station4, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::postEvent(station4, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return,
+                                                                Qt::NoModifier, QString(), true));
+        QCoreApplication::postEvent(
+            station4, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+        const auto released = Clock::now();
+        QCoreApplication::processEvents();
+        sendEnter(station4); // the next commit, right after the release
+        Clock::time_point at;
+        const bool answered = reader.reached(2 * frame, &at, 5000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::size_t frames = reader.total() / frame - 1;
+        add("held Enter for 2 s: frames sent", fmt("%.0f", double(frames)), "1", "exactly 1",
+            frames == 1);
+        const double answer = answered ? ms(at - released) : 1e9;
+        add("held Enter: release to the next commit on the wire", fmt("%.1f ms", answer),
+            "100.0 ms", "under 150 ms", answer < 150);
+    }
+
+    // Unplugged and plugged back in before each commit.
+    std::vector<double> normal, replug;
+    for (int i = 0; i < rounds; ++i) {
+        {
+            Reader reader(adapter.pty->master);
+            const auto start = Clock::now();
+            sendEnter(station4);
+            Clock::time_point at;
+            if (reader.reached(frame, &at))
+                normal.push_back(ms(at - start));
+        }
+        adapter.unplug();
+        pumpFor(20); // the panel notices the loss
+        adapter.plug();
+        Reader reader(adapter.pty->master);
+        const auto start = Clock::now();
+        sendEnter(station4);
+        Clock::time_point at;
+        if (reader.reached(frame, &at))
+            replug.push_back(ms(at - start));
+    }
+    if (replug.size() != std::size_t(rounds) || normal.empty()) {
+        add("replug to first frame", "frames lost", "", "", false);
+    } else {
+        const double r = percentile(replug, 50), n = percentile(normal, 50);
+        add(fmt("replug, then commit to wire, median of %.0f", rounds), fmt("%.3f ms", r),
+            fmt("%.3f ms", n) + " (no replug)", "within 2 ms", r <= n + 2);
+    }
+
+    // 100 hang-up and reopen cycles: nothing may pile up.
+    pumpFor(50);
+    const long fds = openDescriptors(), rss = residentSelfKiB();
+    for (int i = 0; i < 100; ++i) {
+        adapter.unplug();
+        pumpFor(5);
+        adapter.plug();
+        sendEnter(station4);
+    }
+    pumpFor(50);
+    const long moreFds = openDescriptors() - fds, grown = residentSelfKiB() - rss;
+    add("100 hang-up / reopen cycles: open files", fmt("%+.0f", double(moreFds)), "+0", "+0",
+        moreFds == 0);
+    add("100 hang-up / reopen cycles: resident growth", fmt("%.0f KiB", double(grown)), "0 KiB",
+        "under 256 KiB", grown < 256);
+
+    // CPU while the line is gone, against the same time with it there.
+    double cpu = cpuSelfMs();
+    pumpFor(goneSeconds * 1000);
+    const double idle = cpuSelfMs() - cpu;
+    adapter.unplug();
+    pumpFor(50);
+    cpu = cpuSelfMs();
+    pumpFor(goneSeconds * 1000);
+    const double gone = cpuSelfMs() - cpu;
+    add(fmt("CPU time while the line is gone for %.0f s", goneSeconds), fmt("%.1f ms", gone),
+        fmt("%.1f ms", idle) + " (line there)", "not above idle + 10 ms", gone <= idle + 10);
+    adapter.plug();
+
+    // Opening the ring's list: how long the panel is held up by it.
+    auto *ring = static_cast<QComboBox *>(
+        engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_PORT));
+    std::vector<double> shows, listings;
+    for (int i = 0; i < 20; ++i) {
+        auto start = Clock::now();
+        ring->showPopup();
+        shows.push_back(ms(Clock::now() - start));
+        pumpFor(100);
+        ring->hidePopup();
+        start = Clock::now();
+        engineListPorts();
+        listings.push_back(ms(Clock::now() - start));
+    }
+    const double show = percentile(shows, 50), worst = percentile(shows, 100);
+    add("opening the port list, median / max of 20", fmt("%.2f", show) + fmt(" / %.2f ms", worst),
+        fmt("%.1f ms", percentile(listings, 50)) + " (listing, off the panel)",
+        "under 5 ms", worst < 5);
+
+    CloseCom(kelvadro::port);
+    kelvadro::popen = 0;
+    DiscardPanel(kelvadro::panelHandle);
+}
+
 // --- out of process: start-up, memory, idle ----------------------------------
 
 pid_t spawn(const std::string &exe, const XServer &display, const std::string &runtime) {
@@ -462,8 +641,11 @@ int main(int argc, char **argv) {
     if (!InitEngine(nullptr, nullptr, 0))
         return 1;
     std::fprintf(stderr, "bench: commits (%d) and a burst ...\n", commits);
-    if (!startupOnly)
+    if (!startupOnly) {
         measureCommits(commits);
+        std::fprintf(stderr, "bench: a held Enter, a lost line, the port list ...\n");
+        measureFieldAndLine(commits / 4, idle);
+    }
     std::fprintf(stderr, "bench: start-up (%d each), memory, idle (%d s each) ...\n", starts, idle);
     measureProcesses(starts, idle, startupOnly);
 
