@@ -1,6 +1,7 @@
 #include "app/shell.h"
 
 #include "link/connection.h"
+#include "link/panel.h"
 #include "link/station.h"
 
 namespace kelvadro {

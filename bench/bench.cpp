@@ -189,7 +189,7 @@ void measureCommits(int commits) {
         std::fprintf(stderr, "bench: could not open %s\n", pty.slave.c_str());
         std::exit(1);
     }
-    QWidget *station4 = engineControlWidget(kelvadro::panelHandle, 8);
+    QWidget *station4 = engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(4));
     static_cast<QDoubleSpinBox *>(station4)->setValue(500);
     const std::size_t frame = 24;
 
@@ -210,7 +210,7 @@ void measureCommits(int commits) {
     {
         Reader reader(pty.master);
         for (int station = 1; station <= 10; ++station) {
-            QWidget *field = engineControlWidget(kelvadro::panelHandle, 12 - station);
+            QWidget *field = engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(station));
             QCoreApplication::postEvent(
                 field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         }
@@ -338,7 +338,7 @@ void measureFieldAndLine(int rounds, int goneSeconds) {
         ->click();
     if (kelvadro::popen != 1)
         std::exit(1);
-    QWidget *station4 = engineControlWidget(kelvadro::panelHandle, 8);
+    QWidget *station4 = engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(4));
     const std::size_t frame = 24;
 
     // A held Enter: one press, then what the X server repeats in 2 s at its

@@ -3,18 +3,10 @@
 #ifndef KELVADRO_LINK_CONNECTION_H
 #define KELVADRO_LINK_CONNECTION_H
 
+#include "link/panel.h"
+
 namespace kelvadro {
 
-// The operator panel, by the IDs in its panel file.
-enum {
-    PANEL = 1,
-    PANEL_STATION_FIRST = 2, // station 10
-    PANEL_STATION_LAST = 11, // station 1
-    PANEL_OPEN = 12,
-    PANEL_PORT = 13,
-};
-
-extern int panelHandle; // the loaded operator panel
 extern int port;        // port number last read from the port ring
 extern int popen;       // 1 once the port is open, for the rest of the run
 

@@ -6,15 +6,18 @@
 
 namespace kelvadro {
 
+const char FRAME_COMMAND[] = "010WWRD0114,01,";
+
 namespace {
 
-const char kStx = 0x02;
-const char kEtx = 0x03;
-const char kCr = 0x0D;
-const char kCommand[] = "010WWRD0114,01,";
-const std::size_t kCommandLength = sizeof kCommand - 1;
-const std::size_t kCommandAt = 3;
-const std::size_t kDataAt = kCommandAt + kCommandLength;
+const char kStx = FRAME_STX;
+const char kEtx = FRAME_ETX;
+const char kCr = FRAME_CR;
+const char *const kCommand = FRAME_COMMAND;
+const std::size_t kCommandLength = sizeof FRAME_COMMAND - 1;
+const std::size_t kCommandAt = FRAME_COMMAND_AT;
+const std::size_t kDataAt = FRAME_DATA_AT;
+static_assert(FRAME_COMMAND_AT + sizeof FRAME_COMMAND - 1 == FRAME_DATA_AT, "the layout adds up");
 
 bool isUpperHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
@@ -104,6 +107,7 @@ int ParseFrame(const char *bytes, std::size_t length, int *station, std::uint32_
 void FramerReset(Framer *framer) {
     framer->length = 0;
     framer->overlong = false;
+    framer->started = 0;
 }
 
 namespace {
@@ -112,13 +116,14 @@ int emit(Framer *framer, bool complete, std::size_t length, FramerOutput *out) {
     out->bytes.assign(framer->bytes, framer->length);
     out->complete = complete;
     out->length = length;
+    out->started = framer->started;
     FramerReset(framer);
     return 1;
 }
 
 } // namespace
 
-int FramerPush(Framer *framer, char byte, FramerOutput *out) {
+int FramerPush(Framer *framer, char byte, double arrived, FramerOutput *out) {
     // An STX always starts a frame; whatever came before it is cut off there.
     if (byte == kStx && framer->length > 0) {
         const bool reported = framer->overlong;
@@ -126,10 +131,13 @@ int FramerPush(Framer *framer, char byte, FramerOutput *out) {
             FramerReset(framer);
         else
             emit(framer, false, framer->length, out);
+        framer->started = arrived;
         framer->bytes[framer->length++] = byte;
         return reported ? 0 : 1;
     }
     if (framer->length < FRAME_MAX_LENGTH) {
+        if (framer->length == 0)
+            framer->started = arrived;
         framer->bytes[framer->length++] = byte;
         if (byte == kCr)
             return emit(framer, framer->bytes[0] == kStx, framer->length, out);
@@ -142,6 +150,7 @@ int FramerPush(Framer *framer, char byte, FramerOutput *out) {
         out->bytes.assign(framer->bytes, framer->length);
         out->complete = false;
         out->length = FRAME_MAX_LENGTH + 1;
+        out->started = framer->started;
         return 1;
     }
     if (byte == kCr)

@@ -1,6 +1,7 @@
 #include "link/station.h"
 
 #include "link/connection.h"
+#include "link/panel.h"
 #include "link/frame.h"
 #include "platform/engine.h"
 
@@ -28,9 +29,9 @@ int SetNum(int panel, int control, int event, void *, int, int) {
     float value = 0;
     if (GetCtrlVal(panel, control, &value) < 0)
         return 0;
-    if (control < PANEL_STATION_FIRST || control > PANEL_STATION_LAST)
+    const int station = StationOfControl(control);
+    if (station == 0)
         return 0;
-    const int station = 12 - control;
     char bcmd[50];
     const int length = BuildFrame(bcmd, sizeof bcmd, station, value);
     if (length < 0)

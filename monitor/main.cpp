@@ -22,7 +22,6 @@ const double kMinimumGap = 0.100;
 
 struct Monitor {
     kelvadro::Framer framer;
-    double frameStart = 0;     // when the current frame's first byte arrived
     double previousStart = -1; // the previous frame's, for the gap
     std::map<int, long> perStation;
     long good = 0;
@@ -33,11 +32,11 @@ struct Monitor {
 std::string readable(const std::string &bytes) {
     std::string out;
     for (unsigned char c : bytes) {
-        if (c == 0x02)
+        if (c == kelvadro::FRAME_STX)
             out += "<STX>";
-        else if (c == 0x03)
+        else if (c == kelvadro::FRAME_ETX)
             out += "<ETX>";
-        else if (c == 0x0D)
+        else if (c == kelvadro::FRAME_CR)
             out += "<CR>";
         else if (c >= 0x20 && c < 0x7F)
             out += char(c);
@@ -50,9 +49,10 @@ std::string readable(const std::string &bytes) {
     return out;
 }
 
-void report(Monitor &m, const kelvadro::FramerOutput &frame, double start) {
+void report(Monitor &m, const kelvadro::FramerOutput &frame) {
     // Gaps are between frame starts (STX); stray bytes have none.
-    const bool startsFrame = !frame.bytes.empty() && frame.bytes[0] == 0x02;
+    const bool startsFrame = !frame.bytes.empty() && frame.bytes[0] == kelvadro::FRAME_STX;
+    const double start = frame.started;
     char gapText[32] = "-";
     double gap = -1;
     if (startsFrame) {
@@ -89,7 +89,9 @@ void report(Monitor &m, const kelvadro::FramerOutput &frame, double start) {
     if (ok) {
         ++m.good;
         ++m.perStation[station];
-        const std::string digits = frame.bytes.substr(18, frame.bytes.size() - 20);
+        const std::string digits =
+            frame.bytes.substr(kelvadro::FRAME_DATA_AT, frame.bytes.size() - kelvadro::FRAME_DATA_AT -
+                                                            kelvadro::FRAME_TRAILER_LENGTH);
         std::printf("%s  %10s  station %02d  %10lu = 0x%-8s  %s\n", time.c_str(), gapText, station,
                     static_cast<unsigned long>(data), digits.c_str(),
                     readable(frame.bytes).c_str());
@@ -104,22 +106,15 @@ void report(Monitor &m, const kelvadro::FramerOutput &frame, double start) {
 void onBytes(const char *bytes, int count, double seconds, void *data) {
     Monitor &m = *static_cast<Monitor *>(data);
     kelvadro::FramerOutput frame;
-    for (int i = 0; i < count; ++i) {
-        const char byte = bytes[i];
-        const double stretchStart = m.frameStart;
-        // An STX always starts a stretch, also right after a dropped one.
-        if (byte == 0x02 || (m.framer.length == 0 && !m.framer.overlong))
-            m.frameStart = seconds;
-        if (kelvadro::FramerPush(&m.framer, byte, &frame))
-            // An STX reports the stretch it cuts short, which began earlier.
-            report(m, frame, byte == 0x02 ? stretchStart : m.frameStart);
-    }
+    for (int i = 0; i < count; ++i)
+        if (kelvadro::FramerPush(&m.framer, bytes[i], seconds, &frame))
+            report(m, frame);
 }
 
 void summary(Monitor &m) {
     kelvadro::FramerOutput rest;
     if (kelvadro::FramerFlush(&m.framer, &rest))
-        report(m, rest, m.frameStart);
+        report(m, rest);
     std::printf("--\nframes: %ld good, %ld malformed\n", m.good, m.malformed);
     for (const auto &[station, count] : m.perStation)
         std::printf("station %02d: %ld\n", station, count);

@@ -256,7 +256,7 @@ TEST_F(ConnectionTest, AFloodFromTheLineIsDroppedBeyondTheInputQueue) {
     (void)grown;
 #endif
     // The panel still works: a value typed in goes out.
-    auto *station4 = engineControlWidget(handle_, 8);
+    auto *station4 = engineControlWidget(handle_, kelvadro::ControlOfStation(4));
     station4->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(station4, "500");
     QTest::keyClick(station4, Qt::Key_Return);

@@ -16,13 +16,13 @@
 namespace {
 
 struct Commit {
-    int control;
+    int station;
     float value;
-    bool operator==(const Commit &o) const { return control == o.control && value == o.value; }
+    bool operator==(const Commit &o) const { return station == o.station && value == o.value; }
 };
 
 std::ostream &operator<<(std::ostream &out, const Commit &c) {
-    return out << "{control " << c.control << ", " << c.value << "}";
+    return out << "{station " << c.station << ", " << c.value << "}";
 }
 
 std::vector<Commit> commits;
@@ -31,7 +31,7 @@ std::vector<int> panelEvents;
 int recordCommit(int panel, int control, int event, void *, int, int) {
     float value = -1;
     if (event == EVENT_COMMIT && GetCtrlVal(panel, control, &value) == 0)
-        commits.push_back({control, value});
+        commits.push_back({kelvadro::StationOfControl(control), value});
     return 0;
 }
 
@@ -64,25 +64,24 @@ struct CommitCase {
     std::vector<Commit> expected;
 };
 
-// Station n's field has control ID 12 - n.
 const CommitCase kCommitCases[] = {
-    {"enter commits", {{Type, 4, "500"}, {Key, 4, "", Qt::Key_Return}}, {{8, 500}}},
-    {"keypad enter commits", {{Type, 4, "77"}, {Key, 4, "", Qt::Key_Enter}}, {{8, 77}}},
+    {"enter commits", {{Type, 4, "500"}, {Key, 4, "", Qt::Key_Return}}, {{4, 500}}},
+    {"keypad enter commits", {{Type, 4, "77"}, {Key, 4, "", Qt::Key_Enter}}, {{4, 77}}},
     {"typing alone commits nothing", {{Type, 4, "500"}}, {}},
     {"enter again on an unchanged value commits again",
      {{Type, 4, "500"}, {Key, 4, "", Qt::Key_Return}, {Key, 4, "", Qt::Key_Return}},
-     {{8, 500}, {8, 500}}},
+     {{4, 500}, {4, 500}}},
     {"enter on a field never edited commits its value",
      {{FocusStation, 1}, {Key, 1, "", Qt::Key_Return}},
-     {{11, 0}}},
-    {"leaving after an edit commits once", {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Tab}}, {{9, 12}}},
-    {"leaving backwards after an edit commits once", {{Type, 3, "12"}, {ShiftTab, 3}}, {{9, 12}}},
+     {{1, 0}}},
+    {"leaving after an edit commits once", {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Tab}}, {{3, 12}}},
+    {"leaving backwards after an edit commits once", {{Type, 3, "12"}, {ShiftTab, 3}}, {{3, 12}}},
     {"leaving after enter commits nothing more",
      {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Return}, {Key, 3, "", Qt::Key_Tab}},
-     {{9, 12}}},
+     {{3, 12}}},
     {"editing again after enter commits on leaving",
      {{Type, 3, "12"}, {Key, 3, "", Qt::Key_Return}, {Type, 3, "3"}, {Key, 3, "", Qt::Key_Tab}},
-     {{9, 12}, {9, 3}}},
+     {{3, 12}, {3, 3}}},
     {"tabbing through every field commits nothing",
      {{FocusStation, 1},
       {Key, 1, "", Qt::Key_Tab},
@@ -109,7 +108,7 @@ const CommitCase kCommitCases[] = {
      {}},
     {"clicking another field after an edit commits once",
      {{Type, 2, "9"}, {Click, 7}, {Click, 2}, {Click, 7}},
-     {{10, 9}}},
+     {{2, 9}}},
 };
 
 void PrintTo(const CommitCase &c, std::ostream *out) {
@@ -128,7 +127,7 @@ class CommitTest : public testing::TestWithParam<CommitCase> {
     void TearDown() override { DiscardPanel(handle_); }
 
     QDoubleSpinBox *field(int station) {
-        return static_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
+        return static_cast<QDoubleSpinBox *>(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
     }
 
     void run(const Step &step) {

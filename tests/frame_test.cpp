@@ -135,14 +135,15 @@ TEST(Frame, BrokenFramesSayWhatIsWrong) {
     }
 }
 
-// What the framer cuts a stream into: {bytes kept, ended by CR, real length}.
+// What the framer cuts a stream into: {bytes kept, ended by CR, real length,
+// start}; each byte arrives at the time of its offset in the stream.
 std::vector<kelvadro::FramerOutput> cut(const std::string &stream) {
     kelvadro::Framer framer;
     kelvadro::FramerReset(&framer);
     std::vector<kelvadro::FramerOutput> out;
     kelvadro::FramerOutput piece;
-    for (char c : stream)
-        if (kelvadro::FramerPush(&framer, c, &piece))
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        if (kelvadro::FramerPush(&framer, stream[i], double(i), &piece))
             out.push_back(piece);
     if (kelvadro::FramerFlush(&framer, &piece))
         out.push_back(piece);
@@ -170,9 +171,12 @@ TEST(Framer, CutsAStreamIntoFramesAndStrayBytes) {
         SCOPED_TRACE(c.name);
         const auto pieces = cut(c.stream);
         ASSERT_EQ(pieces.size(), c.pieces.size());
+        std::size_t offset = 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             EXPECT_EQ(pieces[i].bytes, c.pieces[i]);
             EXPECT_EQ(pieces[i].complete, c.complete[i]);
+            EXPECT_EQ(pieces[i].started, double(offset)) << "piece " << i;
+            offset += c.pieces[i].size();
         }
     }
 }
@@ -186,6 +190,7 @@ TEST(Framer, AnEndlessStretchIsReportedOnceAndDropped) {
     EXPECT_GT(pieces[0].length, std::size_t(kelvadro::FRAME_MAX_LENGTH));
     EXPECT_FALSE(pieces[0].complete);
     EXPECT_EQ(pieces[1].bytes, good);
+    EXPECT_EQ(pieces[1].started, double(1 + (1 << 20))) << "timed from its own STX";
 }
 
 } // namespace

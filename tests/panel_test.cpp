@@ -1,7 +1,7 @@
 // The engine with the shipped panel and with broken panel files.
 #include "support.h"
 
-#include "link/connection.h"
+#include "link/panel.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -52,7 +52,7 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
     ASSERT_GT(load(shippedPanelPath()), 0);
     for (int station = 1; station <= 10; ++station) {
         SCOPED_TRACE(station);
-        auto *field = dynamic_cast<QDoubleSpinBox *>(engineControlWidget(handle_, 12 - station));
+        auto *field = dynamic_cast<QDoubleSpinBox *>(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->accessibleName(), QString("Station %1").arg(station));
         EXPECT_EQ(field->minimum(), 0.0);
@@ -67,10 +67,10 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
                          plain(label->text()) == QString("Station %1").arg(station);
         EXPECT_TRUE(captioned);
     }
-    auto *open = qobject_cast<QPushButton *>(engineControlWidget(handle_, 12));
+    auto *open = qobject_cast<QPushButton *>(engineControlWidget(handle_, kelvadro::PANEL_OPEN));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->accessibleName(), "Open");
-    auto *ring = qobject_cast<QComboBox *>(engineControlWidget(handle_, 13));
+    auto *ring = qobject_cast<QComboBox *>(engineControlWidget(handle_, kelvadro::PANEL_PORT));
     ASSERT_NE(ring, nullptr);
     bool ringLabelled = false;
     for (QLabel *label : enginePanelWidget(handle_)->findChildren<QLabel *>())
@@ -92,9 +92,9 @@ TEST_F(PanelTest, TabOrderRunsThroughStationsThenPortThenOpen) {
     ASSERT_GT(load(shippedPanelPath()), 0);
     std::vector<QWidget *> expected;
     for (int station = 1; station <= 10; ++station)
-        expected.push_back(engineControlWidget(handle_, 12 - station));
-    expected.push_back(engineControlWidget(handle_, 13));
-    expected.push_back(engineControlWidget(handle_, 12));
+        expected.push_back(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
+    expected.push_back(engineControlWidget(handle_, kelvadro::PANEL_PORT));
+    expected.push_back(engineControlWidget(handle_, kelvadro::PANEL_OPEN));
 
     std::vector<QWidget *> chain;
     QWidget *w = expected.front();
@@ -112,19 +112,19 @@ TEST_F(PanelTest, ValuesComeInTheControlsOwnType) {
               0);
     float f = -1;
     int i = -1;
-    EXPECT_EQ(GetCtrlVal(handle_, 8, &f), 0);
+    EXPECT_EQ(GetCtrlVal(handle_, kelvadro::ControlOfStation(4), &f), 0);
     EXPECT_EQ(f, 0.0f);
-    EXPECT_EQ(GetCtrlVal(handle_, 13, &i), 0);
+    EXPECT_EQ(GetCtrlVal(handle_, kelvadro::PANEL_PORT, &i), 0);
     EXPECT_EQ(i, 1);
     // A destination of the wrong type is refused and left alone.
     testing::internal::CaptureStderr();
     i = 77;
     f = 77;
-    EXPECT_EQ(GetCtrlVal(handle_, 8, &i), ENGINE_ERR_TYPE);
-    EXPECT_EQ(GetCtrlVal(handle_, 13, &f), ENGINE_ERR_TYPE);
-    EXPECT_EQ(GetCtrlVal(handle_, 12, &i), ENGINE_ERR_TYPE);
+    EXPECT_EQ(GetCtrlVal(handle_, kelvadro::ControlOfStation(4), &i), ENGINE_ERR_TYPE);
+    EXPECT_EQ(GetCtrlVal(handle_, kelvadro::PANEL_PORT, &f), ENGINE_ERR_TYPE);
+    EXPECT_EQ(GetCtrlVal(handle_, kelvadro::PANEL_OPEN, &i), ENGINE_ERR_TYPE);
     EXPECT_EQ(GetCtrlVal(handle_, 99, &i), ENGINE_ERR_CONTROL);
-    EXPECT_EQ(GetCtrlVal(handle_ + 100, 8, &f), ENGINE_ERR_PANEL);
+    EXPECT_EQ(GetCtrlVal(handle_ + 100, kelvadro::ControlOfStation(4), &f), ENGINE_ERR_PANEL);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(i, 77);
     EXPECT_EQ(f, 77.0f);
@@ -152,23 +152,23 @@ TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity);
         char buffer[80];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(GetLabelFromIndex(handle_, 13, c.index, buffer, c.capacity), c.result);
+        EXPECT_EQ(GetLabelFromIndex(handle_, kelvadro::PANEL_PORT, c.index, buffer, c.capacity), c.result);
         EXPECT_STREQ(buffer, c.label);
         for (std::size_t i = c.capacity; i < sizeof buffer; ++i)
             ASSERT_EQ(buffer[i], '#') << "written past the capacity at " << i;
     }
     std::string label;
-    EXPECT_EQ(GetLabelFromIndex(handle_, 13, 1, &label), 0);
+    EXPECT_EQ(GetLabelFromIndex(handle_, kelvadro::PANEL_PORT, 1, &label), 0);
     EXPECT_EQ(label, longName);
 }
 
 TEST_F(PanelTest, DimmingMakesAControlInoperable) {
     ASSERT_GT(load(shippedPanelPath()), 0);
-    EXPECT_TRUE(engineControlWidget(handle_, 12)->isEnabled());
-    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 1), 0);
-    EXPECT_FALSE(engineControlWidget(handle_, 12)->isEnabled());
-    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 0), 0);
-    EXPECT_TRUE(engineControlWidget(handle_, 12)->isEnabled());
+    EXPECT_TRUE(engineControlWidget(handle_, kelvadro::PANEL_OPEN)->isEnabled());
+    EXPECT_EQ(SetCtrlAttribute(handle_, kelvadro::PANEL_OPEN, ATTR_DIMMED, 1), 0);
+    EXPECT_FALSE(engineControlWidget(handle_, kelvadro::PANEL_OPEN)->isEnabled());
+    EXPECT_EQ(SetCtrlAttribute(handle_, kelvadro::PANEL_OPEN, ATTR_DIMMED, 0), 0);
+    EXPECT_TRUE(engineControlWidget(handle_, kelvadro::PANEL_OPEN)->isEnabled());
     EXPECT_EQ(SetCtrlAttribute(handle_, 40, ATTR_DIMMED, 1), ENGINE_ERR_CONTROL);
 }
 

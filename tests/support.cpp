@@ -296,7 +296,7 @@ void PanelOnLine::open() {
 }
 
 NumericField *PanelOnLine::field(int station) {
-    return dynamic_cast<NumericField *>(engineControlWidget(handle_, 12 - station));
+    return dynamic_cast<NumericField *>(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
 }
 
 void PanelOnLine::type(int station, const char *text) {
