@@ -19,27 +19,27 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
-#include <memory>
-#include <sys/resource.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -210,7 +210,8 @@ void measureCommits(int commits) {
     {
         Reader reader(pty.master);
         for (int station = 1; station <= 10; ++station) {
-            QWidget *field = engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(station));
+            QWidget *field =
+                engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(station));
             QCoreApplication::postEvent(
                 field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
         }
@@ -329,8 +330,7 @@ void measureFieldAndLine(int rounds, int goneSeconds) {
     QTemporaryDir dir;
     Adapter adapter(dir.filePath("usb-station-line-if00").toStdString());
     RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
-    kelvadro::panelHandle =
-        LoadPanel(0, panelWithPort(dir, adapter.link).c_str(), kelvadro::PANEL);
+    kelvadro::panelHandle = LoadPanel(0, panelWithPort(dir, adapter.link).c_str(), kelvadro::PANEL);
     if (kelvadro::panelHandle < 0)
         std::exit(1);
     DisplayPanel(kelvadro::panelHandle);
@@ -425,8 +425,8 @@ void measureFieldAndLine(int rounds, int goneSeconds) {
     adapter.plug();
 
     // Opening the ring's list: how long the panel is held up by it.
-    auto *ring = static_cast<QComboBox *>(
-        engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_PORT));
+    auto *ring =
+        static_cast<QComboBox *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_PORT));
     std::vector<double> shows, listings;
     for (int i = 0; i < 20; ++i) {
         auto start = Clock::now();
@@ -440,8 +440,8 @@ void measureFieldAndLine(int rounds, int goneSeconds) {
     }
     const double show = percentile(shows, 50), worst = percentile(shows, 100);
     add("opening the port list, median / max of 20", fmt("%.2f", show) + fmt(" / %.2f ms", worst),
-        fmt("%.1f ms", percentile(listings, 50)) + " (listing, off the panel)",
-        "under 5 ms", worst < 5);
+        fmt("%.1f ms", percentile(listings, 50)) + " (listing, off the panel)", "under 5 ms",
+        worst < 5);
 
     CloseCom(kelvadro::port);
     kelvadro::popen = 0;

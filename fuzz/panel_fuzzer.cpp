@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     const int panel = LoadPanel(0, panelPath.c_str(), 1);
-    if (panel >= 0)
-        DiscardPanel(panel);
-    else if (panel == 0)
+    // Handles start at 1, and a failure is one of the engine's own codes.
+    if (panel == 0 || panel < ENGINE_ERR_ARGUMENT)
         std::abort();
+    if (panel > 0)
+        DiscardPanel(panel);
     return 0;
 }

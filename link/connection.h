@@ -7,8 +7,8 @@
 
 namespace kelvadro {
 
-extern int port;        // port number last read from the port ring
-extern int popen;       // 1 once the port is open, for the rest of the run
+extern int port;  // port number last read from the port ring
+extern int popen; // 1 once the port is open, for the rest of the run
 
 int cmdCom(int panel, int control, int event, void *callbackData, int eventData1, int eventData2);
 

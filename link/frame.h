@@ -22,9 +22,9 @@ enum : char {
 };
 extern const char FRAME_COMMAND[]; // "010WWRD0114,01,", the same in every frame
 enum {
-    FRAME_STATION_AT = 1,   // two decimal digits
+    FRAME_STATION_AT = 1, // two decimal digits
     FRAME_COMMAND_AT = 3,
-    FRAME_DATA_AT = 18,     // hex digits up to the ETX
+    FRAME_DATA_AT = 18,       // hex digits up to the ETX
     FRAME_TRAILER_LENGTH = 2, // ETX, CR
 };
 

@@ -1,8 +1,8 @@
 #include "link/station.h"
 
 #include "link/connection.h"
-#include "link/panel.h"
 #include "link/frame.h"
+#include "link/panel.h"
 #include "platform/engine.h"
 
 #include <cstdio>

@@ -89,9 +89,9 @@ void report(Monitor &m, const kelvadro::FramerOutput &frame) {
     if (ok) {
         ++m.good;
         ++m.perStation[station];
-        const std::string digits =
-            frame.bytes.substr(kelvadro::FRAME_DATA_AT, frame.bytes.size() - kelvadro::FRAME_DATA_AT -
-                                                            kelvadro::FRAME_TRAILER_LENGTH);
+        const std::string digits = frame.bytes.substr(kelvadro::FRAME_DATA_AT,
+                                                      frame.bytes.size() - kelvadro::FRAME_DATA_AT -
+                                                          kelvadro::FRAME_TRAILER_LENGTH);
         std::printf("%s  %10s  station %02d  %10lu = 0x%-8s  %s\n", time.c_str(), gapText, station,
                     static_cast<unsigned long>(data), digits.c_str(),
                     readable(frame.bytes).c_str());

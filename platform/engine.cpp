@@ -4,9 +4,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPointer>
 
 #include <chrono>
 #include <cstdio>
@@ -52,11 +49,6 @@ void startupMessage(QtMsgType type, const QMessageLogContext &, const QString &m
 }
 
 } // namespace
-
-void engineReport(const QString &what, const QString &why) {
-    std::fprintf(stderr, "kelvadro: %s: %s\n", qUtf8Printable(what), qUtf8Printable(why));
-    std::fflush(stderr);
-}
 
 int InitEngine(void *, char **, int) {
     if (qApp)
@@ -116,31 +108,6 @@ void engineDispatch(const std::function<void()> &fn) {
     --callbackDepth;
 }
 
-int ConfirmPopup(const char *title, const char *message) {
-    return ConfirmPopupWithDetail(title, message, nullptr);
-}
-
-int ConfirmPopupWithDetail(const char *title, const char *message, const char *detail) {
-    if (!qApp)
-        return ENGINE_ERR_NOT_STARTED;
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(title), QString::fromUtf8(message),
-                    QMessageBox::Yes | QMessageBox::No, enginePopupParent());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    if (detail && *detail) {
-        box.setInformativeText(QString::fromUtf8(detail));
-        // A device name is not markup, and the reason is the lesser line.
-        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
-            label->setTextFormat(Qt::PlainText);
-            QFont smaller = label->font();
-            smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
-            label->setFont(smaller);
-        }
-    }
-    return box.exec() == QMessageBox::Yes ? 1 : 0;
-}
-
 void DisableBreakOnLibraryErrors(void) {
     // This engine never interrupts the program with dialogs of its own: every
     // failure comes back as a negative result (and a line on stderr). The
@@ -152,35 +119,4 @@ void Delay(double seconds) {
     // so that no other callback can run and put a frame on the line early.
     if (seconds > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-const char *EngineErrorString(int code) {
-    switch (code) {
-    case ENGINE_ERR_NOT_STARTED:
-        return "engine not started";
-    case ENGINE_ERR_FILE:
-        return "panel file missing or unreadable";
-    case ENGINE_ERR_FORMAT:
-        return "panel file is not a usable form";
-    case ENGINE_ERR_PANEL:
-        return "no such panel";
-    case ENGINE_ERR_CONTROL:
-        return "no such control";
-    case ENGINE_ERR_TYPE:
-        return "wrong type for this control";
-    case ENGINE_ERR_CALLBACK:
-        return "callback not registered";
-    case ENGINE_ERR_RANGE:
-        return "out of range";
-    case ENGINE_ERR_PORT:
-        return "port not open, or already open";
-    case ENGINE_ERR_DEVICE:
-        return "device failure";
-    case ENGINE_ERR_TIMEOUT:
-        return "time-out";
-    case ENGINE_ERR_ARGUMENT:
-        return "invalid argument";
-    default:
-        return code < 0 ? "unknown error" : "no error";
-    }
 }

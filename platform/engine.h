@@ -21,15 +21,18 @@
 //   CloseCom              close a port
 //   ComErrorText          why the last operation on a port failed
 //   Delay                 block the calling thread
-//   EngineErrorString     text for an error result
 //
 // Return convention: a negative result is an error, one of the ENGINE_ERR_*
-// codes below; where a failure has an outside cause (a file, a device) the
-// engine has already printed one line on stderr naming it and the reason.
+// codes (errors.h). Where a failure has an outside cause (a file, a device,
+// the display) the engine has already printed one line on stderr naming it
+// and the reason; a mistake of the caller's own (an unknown panel, control
+// or attribute) comes back as the result alone.
 // Zero or positive is success. Everything runs on the one thread that
 // called InitEngine.
 #ifndef KELVADRO_PLATFORM_ENGINE_H
 #define KELVADRO_PLATFORM_ENGINE_H
+
+#include "platform/errors.h"
 
 #include <cstddef>
 #include <string>
@@ -52,21 +55,6 @@ enum {
     SEND_STATE_SENT = 0,
     SEND_STATE_PORT_CLOSED = 1,
     SEND_STATE_FAILED = 2,
-};
-
-enum {
-    ENGINE_ERR_NOT_STARTED = -1,
-    ENGINE_ERR_FILE = -2,     // panel file missing or unreadable
-    ENGINE_ERR_FORMAT = -3,   // panel file is not a usable form
-    ENGINE_ERR_PANEL = -4,    // no such panel
-    ENGINE_ERR_CONTROL = -5,  // no such control on the panel
-    ENGINE_ERR_TYPE = -6,     // destination or attribute does not fit the control
-    ENGINE_ERR_CALLBACK = -7, // a callback name that nobody registered
-    ENGINE_ERR_RANGE = -8,    // index out of range, or destination too small
-    ENGINE_ERR_PORT = -9,     // port number not open, or already open
-    ENGINE_ERR_DEVICE = -10,  // the device refused to open, or failed
-    ENGINE_ERR_TIMEOUT = -11, // nothing written within the port's time-out
-    ENGINE_ERR_ARGUMENT = -12,
 };
 
 typedef int (*CtrlCallbackPtr)(int panel, int control, int event, void *callbackData,
@@ -114,8 +102,6 @@ int CloseCom(int port);
 std::string ComErrorText(int port);
 
 void Delay(double seconds);
-
-const char *EngineErrorString(int code);
 
 // The program's own entry point; the platform's start-up code calls it.
 int WinMain(void *instance, void *previousInstance, char *commandLine, int showCommand);

@@ -4,6 +4,7 @@
 #ifndef KELVADRO_PLATFORM_ENGINE_QT_H
 #define KELVADRO_PLATFORM_ENGINE_QT_H
 
+#include "platform/core.h"
 #include "platform/engine.h"
 #include "platform/numeric_field.h"
 
@@ -12,9 +13,6 @@
 #include <functional>
 
 class QWidget;
-
-// Prints "kelvadro: <what>: <why>" as one line on stderr.
-void engineReport(const QString &what, const QString &why);
 
 // The widgets behind a panel handle and a control ID; nullptr when unknown.
 QWidget *enginePanelWidget(int panel);

@@ -1,6 +1,8 @@
 // The line monitor's engine: Qt Core and Serial Port only.
 #include "platform/line.h"
 
+#include "platform/core.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSerialPort>
@@ -19,11 +21,6 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
-
-void report(const QString &what, const QString &why) {
-    std::fprintf(stderr, "kelvadro-monitor: %s: %s\n", qUtf8Printable(what), qUtf8Printable(why));
-    std::fflush(stderr);
-}
 
 void onSignal(int) {
     const char byte = 1;
@@ -58,13 +55,9 @@ int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, vo
     const QString name = QString::fromUtf8(deviceName);
     auto *device = new QSerialPort(QCoreApplication::instance());
     device->setPortName(name);
-    device->setBaudRate(static_cast<qint32>(baudRate));
-    device->setDataBits(QSerialPort::Data8);
-    device->setParity(QSerialPort::NoParity);
-    device->setStopBits(QSerialPort::OneStop);
-    device->setFlowControl(QSerialPort::NoFlowControl);
+    engineSetLine(*device, baudRate, 0, 8, 1);
     if (!device->open(QIODevice::ReadOnly)) {
-        report(name, device->errorString());
+        engineReport(name, device->errorString());
         delete device;
         return ENGINE_ERR_DEVICE;
     }
@@ -74,9 +67,9 @@ int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, vo
     });
     QObject::connect(device, &QSerialPort::errorOccurred,
                      [device, name](QSerialPort::SerialPortError error) {
-                         if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+                         if (!engineIsDeviceError(error))
                              return;
-                         report(name, device->errorString());
+                         engineReport(name, device->errorString());
                          device->close();
                          QCoreApplication::exit(ENGINE_ERR_DEVICE);
                      });
@@ -88,7 +81,7 @@ int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data)
         return ENGINE_ERR_NOT_STARTED;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        report("pseudo-terminal", std::strerror(errno));
+        engineReport("pseudo-terminal", std::strerror(errno));
         return ENGINE_ERR_DEVICE;
     }
     const char *slave = ptsname(master);
@@ -96,7 +89,7 @@ int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data)
     // master would report a hang-up without end until the program opens it.
     const int keep = slave ? open(slave, O_RDWR | O_NOCTTY) : -1;
     if (keep < 0) {
-        report("pseudo-terminal", std::strerror(errno));
+        engineReport("pseudo-terminal", std::strerror(errno));
         close(master);
         return ENGINE_ERR_DEVICE;
     }

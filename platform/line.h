@@ -14,7 +14,7 @@
 #ifndef KELVADRO_PLATFORM_LINE_H
 #define KELVADRO_PLATFORM_LINE_H
 
-#include "platform/engine.h"
+#include "platform/errors.h"
 
 #include <string>
 

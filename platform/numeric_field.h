@@ -58,13 +58,14 @@ class NumericField : public QDoubleSpinBox {
     void commit();
     void showMark();
 
-    QString committedText_;        // the text of the last commit (or the start)
+    QString committedText_; // the text of the last commit (or the start)
     Mark committedMark_ = Mark::None;
-    bool edited_ = false;          // edited since the last commit
-    bool refused_ = false;         // the last commit try was refused, not edited since
+    bool edited_ = false;  // edited since the last commit
+    bool refused_ = false; // the last commit try was refused, not edited since
     Mark shown_ = Mark::None;
     QString panelStyle_;
-    quint64 enterReleasedAt_ = 0;  // when Enter last went up, in event time           // the style sheet the panel file gave the field
+    quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time           // the style
+                                  // sheet the panel file gave the field
 };
 
 #endif

@@ -1,19 +1,14 @@
 // Panels: loading a Designer form as a panel, binding its callbacks by name,
 // and the control operations.
 #include "platform/engine_qt.h"
+#include "platform/panel_file.h"
 #include "platform/port_ring.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
-#include <QUiLoader>
-#include <QXmlStreamReader>
 
 #include <cstring>
 #include <future>
@@ -28,9 +23,6 @@ namespace {
 const char *const kPanelIdProperty = "panelId";
 const char *const kControlIdProperty = "controlId";
 const char *const kCallbackProperty = "callback";
-
-// A form is a few kilobytes; anything far larger is not a panel.
-const qint64 kMaxPanelFileSize = 4 * 1024 * 1024;
 
 enum class Kind { Numeric, Button, Ring };
 
@@ -63,71 +55,19 @@ Panel *findPanel(int handle) {
     return it == panels.end() || !it->second.window ? nullptr : &it->second;
 }
 
-const char *kindName(Kind kind) {
-    switch (kind) {
-    case Kind::Numeric:
-        return "numeric";
-    case Kind::Button:
-        return "command button";
-    case Kind::Ring:
-        return "ring";
-    }
-    return "control";
-}
-
-// Looks a control up and checks its kind; reports and returns an error code,
-// or 0 with *out set.
+// Looks a control up and checks its kind: 0 with *out set, or an error code.
 int findControl(int panel, int control, Kind kind, Control **out) {
     Panel *p = findPanel(panel);
-    if (!p) {
-        engineReport(QStringLiteral("panel %1").arg(panel), "no such panel");
+    if (!p)
         return ENGINE_ERR_PANEL;
-    }
     auto it = p->controls.find(control);
-    if (it == p->controls.end() || !it->second.widget) {
-        engineReport(QStringLiteral("panel %1 control %2").arg(panel).arg(control),
-                     "no such control");
+    if (it == p->controls.end() || !it->second.widget)
         return ENGINE_ERR_CONTROL;
-    }
-    if (it->second.kind != kind) {
-        engineReport(
-            QStringLiteral("panel %1 control %2").arg(panel).arg(control),
-            QStringLiteral("is a %1, not a %2").arg(kindName(it->second.kind), kindName(kind)));
+    if (it->second.kind != kind)
         return ENGINE_ERR_TYPE;
-    }
     *out = &it->second;
     return 0;
 }
-
-// Designer plugins are not wanted: the panel uses standard widgets only, and
-// a plugin found on a developer's machine (Qt Quick's) would cost start-up
-// time and memory for nothing. Numeric fields become NumericField.
-class PanelLoader : public QUiLoader {
-  public:
-    // QUiLoader loads every plugin it finds while it is being constructed,
-    // so the only way to keep them out is to show it no plugin folder then.
-    static std::unique_ptr<PanelLoader> make() {
-        const QStringList libraryPaths = QCoreApplication::libraryPaths();
-        QCoreApplication::setLibraryPaths({});
-        std::unique_ptr<PanelLoader> loader(new PanelLoader);
-        QCoreApplication::setLibraryPaths(libraryPaths);
-        loader->clearPluginPaths();
-        return loader;
-    }
-
-    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
-        QWidget *widget = nullptr;
-        if (className == QLatin1String("QDoubleSpinBox"))
-            widget = new NumericField(parent);
-        else if (className == QLatin1String("QComboBox"))
-            widget = new PortRing(parent);
-        if (widget) {
-            widget->setObjectName(name);
-            return widget;
-        }
-        return QUiLoader::createWidget(className, parent, name);
-    }
-};
 
 // Turns window-system requests on the panel into panel callback events. A
 // close request never closes the panel by itself: the program decides.
@@ -177,55 +117,6 @@ void sendCommit(int panel, int control) {
         return;
     CtrlCallbackPtr callback = it->second.callback;
     engineDispatch([=] { callback(panel, control, EVENT_COMMIT, nullptr, 0, 0); });
-}
-
-QStringList capturedMessages;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
-    capturedMessages.append(message);
-}
-
-QString resolvePanelFile(const QString &name, QStringList *tried) {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return name;
-    // Only beside the executable, or where it is installed: a panel file
-    // dropped into whatever directory the program was started from must not
-    // decide which callbacks run and which devices are offered.
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList dirs = {appDir, QDir::cleanPath(appDir + "/../share/kelvadro")};
-    for (const QString &dir : dirs) {
-        const QString path = dir + QLatin1Char('/') + name;
-        tried->append(dir);
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return QString();
-}
-
-// Checks the file is well-formed XML with a <ui> root before the form
-// builder sees it; returns an empty string or the reason.
-QString checkXml(const QByteArray &data) {
-    if (data.trimmed().isEmpty())
-        return QStringLiteral("empty file");
-    QXmlStreamReader xml(data);
-    bool sawRoot = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && !sawRoot) {
-            sawRoot = true;
-            if (xml.name() != QLatin1String("ui"))
-                return QStringLiteral("root element is <%1>, not <ui>").arg(xml.name());
-        }
-        if (xml.isDTD())
-            return QStringLiteral("document type declarations are not allowed");
-    }
-    if (xml.hasError())
-        return QStringLiteral("not well-formed XML (line %1: %2)")
-            .arg(xml.lineNumber())
-            .arg(xml.errorString());
-    if (!sawRoot)
-        return QStringLiteral("empty file");
-    return QString();
 }
 
 bool kindOf(QWidget *widget, Kind *kind) {
@@ -357,56 +248,17 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         engineReport(name, "only top-level panels are supported");
         return ENGINE_ERR_ARGUMENT;
     }
-    QStringList tried;
-    const QString path = name.isEmpty() ? QString() : resolvePanelFile(name, &tried);
-    if (path.isEmpty()) {
-        engineReport(name.isEmpty() ? QStringLiteral("panel file") : name,
-                     tried.isEmpty() ? QStringLiteral("no file name given")
-                                     : QStringLiteral("not found in %1").arg(tried.join(" or ")));
-        return ENGINE_ERR_FILE;
-    }
-    QFile file(path);
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) {
-        engineReport(path, info.exists() ? QStringLiteral("not a regular file")
-                                         : QStringLiteral("not found"));
-        return ENGINE_ERR_FILE;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        engineReport(path, file.errorString());
-        return ENGINE_ERR_FILE;
-    }
-    if (file.size() > kMaxPanelFileSize) {
-        engineReport(path, "too large to be a panel file");
-        return ENGINE_ERR_FORMAT;
-    }
-    QByteArray data = file.readAll();
-    const QString xmlProblem = checkXml(data);
-    if (!xmlProblem.isEmpty()) {
-        engineReport(path, xmlProblem);
-        return ENGINE_ERR_FORMAT;
-    }
-
+    QString path;
+    QByteArray data;
+    const int read = engineReadPanelFile(name, &data, &path);
+    if (read < 0)
+        return read;
     // Asking the system for its serial ports takes as long as building the
     // whole form; do both at once.
     std::future<QStringList> machinePorts = std::async(std::launch::async, engineListPorts);
-
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const std::unique_ptr<PanelLoader> made = PanelLoader::make();
-    PanelLoader &loader = *made;
-    loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
-    capturedMessages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    QWidget *form = loader.load(&buffer, nullptr);
-    qInstallMessageHandler(previous);
-    if (!form) {
-        QString why = loader.errorString();
-        if (why.isEmpty() && !capturedMessages.isEmpty())
-            why = capturedMessages.first();
-        engineReport(path, why.isEmpty() ? QStringLiteral("not a usable form") : why.simplified());
+    QWidget *form = engineBuildForm(data, path);
+    if (!form)
         return ENGINE_ERR_FORMAT;
-    }
 
     Panel panel;
     QString why;

@@ -82,6 +82,7 @@ void PortRing::showPopup() {
         return;
     listing_ = std::async(std::launch::async, [this] {
         const QStringList found = engineListPorts();
-        QMetaObject::invokeMethod(this, [this, found] { relist(found); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, found] { relist(found); }, Qt::QueuedConnection);
     });
 }

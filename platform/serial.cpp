@@ -1,5 +1,6 @@
 // Serial ports: the engine's table from port numbers to open devices, and
 // what happens when a device goes away under an open port.
+#include "platform/core.h"
 #include "platform/engine_qt.h"
 
 #include <QDeadlineTimer>
@@ -35,10 +36,6 @@ std::map<int, Port> ports;
 // Per port number, the reason for its last failure, as printed on stderr.
 std::map<int, std::string> lastErrors;
 
-bool isDeviceError(QSerialPort::SerialPortError error) {
-    return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
-}
-
 void fail(int number, const QString &name, const QString &why) {
     engineReport(name, why);
     lastErrors[number] = (name + QStringLiteral(": ") + why).toStdString();
@@ -53,7 +50,7 @@ Port *findOpenPort(int number) {
 // device now rather than from whatever errno was left behind.
 QString lossReason(QSerialPort &device) {
     if (!QFileInfo::exists(device.portName().startsWith('/') ? device.portName()
-                                                            : "/dev/" + device.portName()))
+                                                             : "/dev/" + device.portName()))
         return QStringLiteral("the device is gone");
     pollfd pfd{int(device.handle()), POLLIN | POLLOUT, 0};
     if (pfd.fd >= 0 && poll(&pfd, 1, 0) > 0) {
@@ -77,20 +74,6 @@ void failPort(int number, Port &port) {
          QStringLiteral("disconnected (%1); the next send opens it again")
              .arg(lossReason(*port.device)));
     port.device->close();
-}
-
-bool applySettings(QSerialPort &device, const LineSettings &s) {
-    static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
-                                                   QSerialPort::EvenParity, QSerialPort::MarkParity,
-                                                   QSerialPort::SpaceParity};
-    if (s.parity < 0 || s.parity > 4 || s.dataBits < 5 || s.dataBits > 8 || s.stopBits < 1 ||
-        s.stopBits > 2 || s.baudRate <= 0 || s.baudRate > 4000000)
-        return false;
-    return device.setBaudRate(static_cast<qint32>(s.baudRate)) &&
-           device.setParity(parities[s.parity]) &&
-           device.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
-           device.setStopBits(s.stopBits == 1 ? QSerialPort::OneStop : QSerialPort::TwoStop) &&
-           device.setFlowControl(QSerialPort::NoFlowControl);
 }
 
 // Why a device did not open, with the fix where one is known.
@@ -122,7 +105,8 @@ int openDevice(int number, Port &port) {
     // queue, keep at most the queue's size of it and drop the oldest, so a
     // station that talks without end neither grows the program nor blocks.
     device->setReadBufferSize(port.settings.inputQueue);
-    if (!applySettings(*device, port.settings)) {
+    const LineSettings &line = port.settings;
+    if (!engineSetLine(*device, line.baudRate, line.parity, line.dataBits, line.stopBits)) {
         fail(number, port.name, QStringLiteral("unsupported line settings"));
         return ENGINE_ERR_ARGUMENT;
     }
@@ -135,7 +119,7 @@ int openDevice(int number, Port &port) {
     QObject::connect(device.get(), &QSerialPort::errorOccurred,
                      [number](QSerialPort::SerialPortError error) {
                          Port *p = findOpenPort(number);
-                         if (p && isDeviceError(error))
+                         if (p && engineIsDeviceError(error))
                              failPort(number, *p);
                      });
     const qint64 queue = port.settings.inputQueue;
@@ -229,7 +213,7 @@ int ComWrt(int port, const char *bytes, int count) {
         if (!device.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
             break;
     }
-    if (p->failed || isDeviceError(device.error())) {
+    if (p->failed || engineIsDeviceError(device.error())) {
         failPort(port, *p);
         return ENGINE_ERR_DEVICE;
     }

@@ -132,8 +132,9 @@ TEST_F(ConnectionTest, RetryOpensOnceTheDeviceExists) {
     load({link});
     test::Popups popups({1, 1});
     popups.onAsk = [&](std::size_t n) {
-        if (n == 1)
+        if (n == 1) {
             ASSERT_EQ(symlink(pty.slaveName().c_str(), link.c_str()), 0);
+        }
     };
     testing::internal::CaptureStderr();
     pressOpen();

@@ -127,7 +127,8 @@ class CommitTest : public testing::TestWithParam<CommitCase> {
     void TearDown() override { DiscardPanel(handle_); }
 
     QDoubleSpinBox *field(int station) {
-        return static_cast<QDoubleSpinBox *>(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
+        return static_cast<QDoubleSpinBox *>(
+            engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
     }
 
     void run(const Step &step) {
@@ -177,14 +178,15 @@ TEST_P(CommitTest, CommitsOnlyOnPurpose) {
         bool typed = false;
         for (const Step &step : c.steps)
             typed |= step.action == Type && step.station == station;
-        if (!typed)
+        if (!typed) {
             EXPECT_EQ(field(station)->value(), before[station - 1]) << "station " << station;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CommitTest, testing::ValuesIn(kCommitCases),
-                         [](const testing::TestParamInfo<CommitCase> &info) {
-                             return test::testName(info.param.name);
+                         [](const testing::TestParamInfo<CommitCase> &row) {
+                             return test::testName(row.param.name);
                          });
 
 class ShellTest : public testing::Test {

@@ -24,30 +24,18 @@ struct Typed {
 };
 
 const Typed kTyped[] = {
-    {"500", "01F4", nullptr},
-    {"0", "0000", nullptr},
-    {"12D9", "000C", nullptr},
-    {"1234D9", "04D2", nullptr},
-    {"0D99", "0000", nullptr},
-    {"65535", "FFFF", nullptr},
-    {"65535D99", "FFFF", nullptr},
-    {"007", "0007", "7"},
-    {"12D90", "000C", "12D9"},
-    {"12D", "000C", "12"},
-    {"70000", nullptr, nullptr},
-    {"65536", nullptr, nullptr},
-    {"65535D995", nullptr, nullptr},
-    {"99999999999999999999", nullptr, nullptr},
-    {"12O9", nullptr, nullptr},
-    {"2O5", nullptr, nullptr},
-    {"1O000", nullptr, nullptr},
-    {"1D234", nullptr, nullptr},
-    {"1e3", nullptr, nullptr},
-    {"-1", nullptr, nullptr},
-    {"+5", nullptr, nullptr},
-    {"1 000", nullptr, nullptr},
-    {"D5", nullptr, nullptr},
-    {"abc", nullptr, nullptr},
+    {"500", "01F4", nullptr},        {"0", "0000", nullptr},
+    {"12D9", "000C", nullptr},       {"1234D9", "04D2", nullptr},
+    {"0D99", "0000", nullptr},       {"65535", "FFFF", nullptr},
+    {"65535D99", "FFFF", nullptr},   {"007", "0007", "7"},
+    {"12D90", "000C", "12D9"},       {"12D", "000C", "12"},
+    {"70000", nullptr, nullptr},     {"65536", nullptr, nullptr},
+    {"65535D995", nullptr, nullptr}, {"99999999999999999999", nullptr, nullptr},
+    {"12O9", nullptr, nullptr},      {"2O5", nullptr, nullptr},
+    {"1O000", nullptr, nullptr},     {"1D234", nullptr, nullptr},
+    {"1e3", nullptr, nullptr},       {"-1", nullptr, nullptr},
+    {"+5", nullptr, nullptr},        {"1 000", nullptr, nullptr},
+    {"D5", nullptr, nullptr},        {"abc", nullptr, nullptr},
     {"", nullptr, nullptr},
 };
 
@@ -61,8 +49,9 @@ std::string restyled(Panel panel, std::string text) {
     // own defaults apply (0 ... 99.99, 2 decimals).
     const std::string decimals = "<property name=\"decimals\">\n         <number>0</number>\n"
                                  "        </property>\n";
-    const std::string maximum = "<property name=\"maximum\">\n         <double>65535.000000000000000"
-                                "</double>\n        </property>\n";
+    const std::string maximum =
+        "<property name=\"maximum\">\n         <double>65535.000000000000000"
+        "</double>\n        </property>\n";
     std::string loose = "";
     if (panel == Panel::Loosened)
         loose = "<property name=\"maximum\"><double>1000000000.0</double></property>\n"
@@ -101,8 +90,8 @@ class TypedTextTest : public test::PanelOnLine, public testing::WithParamInterfa
         QLocale::setDefault(QLocale(GetParam().locale));
         test::PanelOnLine::SetUp();
         if (GetParam().panel != Panel::Shipped)
-            reload(writePanel(restyled(GetParam().panel,
-                                       test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()})))));
+            reload(writePanel(restyled(
+                GetParam().panel, test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()})))));
         open();
     }
     void TearDown() override {
@@ -147,8 +136,7 @@ TEST_P(TypedTextTest, SendsExactlyTheNumberTypedOrNothing) {
             EXPECT_EQ(field(station)->text().toStdString(), typed) << "every key stays as typed";
             key(station, commit);
             EXPECT_EQ(pty_.readAll(20), row.data ? frame(station, row.data) : "");
-            EXPECT_EQ(field(station)->text().toStdString(),
-                      row.shown ? spelled(row.shown) : typed);
+            EXPECT_EQ(field(station)->text().toStdString(), row.shown ? spelled(row.shown) : typed);
             const std::string why = description(station);
             EXPECT_EQ(field(station)->toolTip().toStdString(), why);
             if (row.data) {

@@ -54,10 +54,10 @@ class Adapter {
 enum Action { Unplug, Plug, NotATty, Commit };
 struct Step {
     Action action;
-    const char *value = "";      // Commit: typed into station 4
-    std::vector<int> answers {}; // Commit: the send-error questions expected, answered so
-    bool plugWhenAsked = false;  // Commit: the adapter comes back while asked
-    const char *data = nullptr;  // Commit: the frame's data, or nullptr for nothing sent
+    const char *value = "";     // Commit: typed into station 4
+    std::vector<int> answers{}; // Commit: the send-error questions expected, answered so
+    bool plugWhenAsked = false; // Commit: the adapter comes back while asked
+    const char *data = nullptr; // Commit: the frame's data, or nullptr for nothing sent
 };
 
 struct FaultCase {
@@ -129,8 +129,9 @@ class LineFaultTest : public test::PanelOnLine, public testing::WithParamInterfa
             EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB), tcflag_t(CS8));
             EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u) << "raw again";
         } else {
-            if (adapter_->pty())
+            if (adapter_->pty()) {
                 EXPECT_EQ(adapter_->pty()->readAll(20), "");
+            }
             EXPECT_EQ(description(4).rfind("Not sent", 0), 0u) << description(4);
         }
         EXPECT_EQ(kelvadro::popen, 1);
@@ -160,10 +161,11 @@ TEST_P(LineFaultTest, TheNextSendOpensTheLineAgain) {
             break;
         }
         const std::string err = testing::internal::GetCapturedStderr();
-        if (step.action == Unplug)
+        if (step.action == Unplug) {
             EXPECT_EQ(err, "kelvadro: " + adapter_->link() +
                                ": disconnected (the device is gone); the next send opens it "
                                "again\n");
+        }
         for (const std::string &detail : details_)
             EXPECT_NE(err.find("kelvadro: " + detail + "\n"), std::string::npos)
                 << "the question's reason is the stderr line: " << err;
@@ -172,8 +174,8 @@ TEST_P(LineFaultTest, TheNextSendOpensTheLineAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LineFaultTest, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<FaultCase> &info) {
-                             return test::testName(info.param.name);
+                         [](const testing::TestParamInfo<FaultCase> &row) {
+                             return test::testName(row.param.name);
                          });
 
 } // namespace

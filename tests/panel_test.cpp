@@ -52,7 +52,8 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
     ASSERT_GT(load(shippedPanelPath()), 0);
     for (int station = 1; station <= 10; ++station) {
         SCOPED_TRACE(station);
-        auto *field = dynamic_cast<QDoubleSpinBox *>(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
+        auto *field = dynamic_cast<QDoubleSpinBox *>(
+            engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->accessibleName(), QString("Station %1").arg(station));
         EXPECT_EQ(field->minimum(), 0.0);
@@ -152,7 +153,8 @@ TEST_F(PanelTest, RingLabelsNeverOverrunTheirDestination) {
         SCOPED_TRACE(testing::Message() << "index " << c.index << " capacity " << c.capacity);
         char buffer[80];
         std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(GetLabelFromIndex(handle_, kelvadro::PANEL_PORT, c.index, buffer, c.capacity), c.result);
+        EXPECT_EQ(GetLabelFromIndex(handle_, kelvadro::PANEL_PORT, c.index, buffer, c.capacity),
+                  c.result);
         EXPECT_STREQ(buffer, c.label);
         for (std::size_t i = c.capacity; i < sizeof buffer; ++i)
             ASSERT_EQ(buffer[i], '#') << "written past the capacity at " << i;
@@ -278,8 +280,8 @@ TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(kBadPanels),
-                         [](const testing::TestParamInfo<BadPanel> &info) {
-                             return test::testName(info.param.name);
+                         [](const testing::TestParamInfo<BadPanel> &row) {
+                             return test::testName(row.param.name);
                          });
 
 TEST_F(PanelTest, ADirectoryIsNotAPanelFile) {

@@ -22,9 +22,8 @@ TEST_F(StationTest, CommittedValuesArriveAsExactFrames) {
         const char *typed;
         std::string bytes;
     } cases[] = {
-        {3, "255", frame(3, "00FF")},   {10, "1234", frame(10, "04D2")},
-        {1, "0", frame(1, "0000")},     {4, "500", frame(4, "01F4")},
-        {7, "65535", frame(7, "FFFF")},
+        {3, "255", frame(3, "00FF")}, {10, "1234", frame(10, "04D2")}, {1, "0", frame(1, "0000")},
+        {4, "500", frame(4, "01F4")}, {7, "65535", frame(7, "FFFF")},
     };
     open();
     for (const Case &c : cases) {
@@ -37,9 +36,9 @@ TEST_F(StationTest, CommittedValuesArriveAsExactFrames) {
     }
     // The helper itself, checked once against the bytes spelled out.
     EXPECT_EQ(frame(3, "00FF"), std::string("\x02"
-                                               "03010WWRD0114,01,00FF"
-                                               "\x03"
-                                               "\x0d"));
+                                            "03010WWRD0114,01,00FF"
+                                            "\x03"
+                                            "\x0d"));
 }
 
 TEST_F(StationTest, OneFramePerCommitAndNoneWithoutOne) {

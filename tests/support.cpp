@@ -4,10 +4,10 @@
 #include "link/connection.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
@@ -296,7 +296,8 @@ void PanelOnLine::open() {
 }
 
 NumericField *PanelOnLine::field(int station) {
-    return dynamic_cast<NumericField *>(engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
+    return dynamic_cast<NumericField *>(
+        engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
 }
 
 void PanelOnLine::type(int station, const char *text) {

@@ -7,8 +7,8 @@
 
 #include <QProcess>
 #include <QString>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,7 @@ class Holder {
     enum class As { Us, Nobody };
     explicit Holder(const std::string &device, As as = As::Us);
     ~Holder();
-    int result() const { return result_; }       // OpenComConfig's
+    int result() const { return result_; }          // OpenComConfig's
     const std::string &why() const { return why_; } // ComErrorText's
 
   private:

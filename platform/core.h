@@ -1,0 +1,23 @@
+// What both engines (the panel's and the line monitor's) share inside
+// platform/: reporting a failure, and setting up a serial line.
+#ifndef KELVADRO_PLATFORM_CORE_H
+#define KELVADRO_PLATFORM_CORE_H
+
+#include "platform/errors.h"
+
+#include <QSerialPort>
+#include <QString>
+
+// Prints "<program>: <what>: <why>" as one line on stderr: the program's
+// only way of saying why something with an outside cause failed.
+void engineReport(const QString &what, const QString &why);
+
+// Speed, parity (0 none, 1 odd, 2 even, 3 mark, 4 space), data and stop
+// bits, no flow control; false for settings no serial line has.
+bool engineSetLine(QSerialPort &device, long baudRate, int parity, int dataBits, int stopBits);
+
+// An error that means the device itself failed (unplugged, hung up), not a
+// write that merely ran out of time.
+bool engineIsDeviceError(QSerialPort::SerialPortError error);
+
+#endif

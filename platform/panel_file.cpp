@@ -1,0 +1,157 @@
+// Panel files: found by name where the program is, checked, and built as a
+// Designer form with the engine's own widgets.
+#include "platform/panel_file.h"
+
+#include "platform/core.h"
+#include "platform/numeric_field.h"
+#include "platform/port_ring.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUiLoader>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+// A form is a few kilobytes; anything far larger is not a panel.
+const qint64 kMaxPanelFileSize = 4 * 1024 * 1024;
+
+// Designer plugins are not wanted: the panel uses standard widgets only, and
+// a plugin found on a developer's machine (Qt Quick's) would cost start-up
+// time and memory for nothing. Numeric fields become NumericField.
+class PanelLoader : public QUiLoader {
+  public:
+    // QUiLoader loads every plugin it finds while it is being constructed,
+    // so the only way to keep them out is to show it no plugin folder then.
+    static std::unique_ptr<PanelLoader> make() {
+        const QStringList libraryPaths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        std::unique_ptr<PanelLoader> loader(new PanelLoader);
+        QCoreApplication::setLibraryPaths(libraryPaths);
+        loader->clearPluginPaths();
+        return loader;
+    }
+
+    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override {
+        QWidget *widget = nullptr;
+        if (className == QLatin1String("QDoubleSpinBox"))
+            widget = new NumericField(parent);
+        else if (className == QLatin1String("QComboBox"))
+            widget = new PortRing(parent);
+        if (widget) {
+            widget->setObjectName(name);
+            return widget;
+        }
+        return QUiLoader::createWidget(className, parent, name);
+    }
+};
+
+QStringList capturedMessages;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message) {
+    capturedMessages.append(message);
+}
+
+QString resolvePanelFile(const QString &name, QStringList *tried) {
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return name;
+    // Only beside the executable, or where it is installed: a panel file
+    // dropped into whatever directory the program was started from must not
+    // decide which callbacks run and which devices are offered.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList dirs = {appDir, QDir::cleanPath(appDir + "/../share/kelvadro")};
+    for (const QString &dir : dirs) {
+        const QString path = dir + QLatin1Char('/') + name;
+        tried->append(dir);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return QString();
+}
+
+// Checks the file is well-formed XML with a <ui> root before the form
+// builder sees it; returns an empty string or the reason.
+QString checkXml(const QByteArray &data) {
+    if (data.trimmed().isEmpty())
+        return QStringLiteral("empty file");
+    QXmlStreamReader xml(data);
+    bool sawRoot = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && !sawRoot) {
+            sawRoot = true;
+            if (xml.name() != QLatin1String("ui"))
+                return QStringLiteral("root element is <%1>, not <ui>").arg(xml.name());
+        }
+        if (xml.isDTD())
+            return QStringLiteral("document type declarations are not allowed");
+    }
+    if (xml.hasError())
+        return QStringLiteral("not well-formed XML (line %1: %2)")
+            .arg(xml.lineNumber())
+            .arg(xml.errorString());
+    if (!sawRoot)
+        return QStringLiteral("empty file");
+    return QString();
+}
+
+} // namespace
+
+int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
+    QStringList tried;
+    *path = name.isEmpty() ? QString() : resolvePanelFile(name, &tried);
+    if (path->isEmpty()) {
+        engineReport(name.isEmpty() ? QStringLiteral("panel file") : name,
+                     tried.isEmpty() ? QStringLiteral("no file name given")
+                                     : QStringLiteral("not found in %1").arg(tried.join(" or ")));
+        return ENGINE_ERR_FILE;
+    }
+    QFile file(*path);
+    const QFileInfo info(*path);
+    if (!info.exists() || !info.isFile()) {
+        engineReport(*path, info.exists() ? QStringLiteral("not a regular file")
+                                          : QStringLiteral("not found"));
+        return ENGINE_ERR_FILE;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        engineReport(*path, file.errorString());
+        return ENGINE_ERR_FILE;
+    }
+    if (file.size() > kMaxPanelFileSize) {
+        engineReport(*path, "too large to be a panel file");
+        return ENGINE_ERR_FORMAT;
+    }
+    *data = file.readAll();
+    const QString xmlProblem = checkXml(*data);
+    if (!xmlProblem.isEmpty()) {
+        engineReport(*path, xmlProblem);
+        return ENGINE_ERR_FORMAT;
+    }
+
+    return 0;
+}
+
+QWidget *engineBuildForm(QByteArray &data, const QString &path) {
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const std::unique_ptr<PanelLoader> made = PanelLoader::make();
+    PanelLoader &loader = *made;
+    loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
+    capturedMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    QWidget *form = loader.load(&buffer, nullptr);
+    qInstallMessageHandler(previous);
+    if (!form) {
+        QString why = loader.errorString();
+        if (why.isEmpty() && !capturedMessages.isEmpty())
+            why = capturedMessages.first();
+        engineReport(path, why.isEmpty() ? QStringLiteral("not a usable form") : why.simplified());
+        return nullptr;
+    }
+    return form;
+}
