@@ -3,12 +3,12 @@
 #include "support.h"
 
 #include "link/connection.h"
+#include "platform/port_ring.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSerialPortInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -72,19 +72,16 @@ TEST_F(ConnectionTest, OpenSetsTheLineTo9600_8N1RawAndDimsTheControls) {
     EXPECT_EQ(tio.c_oflag & OPOST, 0u);
 }
 
+QStringList machinePorts() {
+    return {"/dev/ttyS3", "/dev/ttyUSB0", "/dev/ttyACM1"};
+}
+
 TEST_F(ConnectionTest, RingListsPanelItemsInOrderThenTheMachinesPorts) {
-    std::vector<std::string> fixed = {"/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0", "ttyUSB9"};
-    std::vector<std::string> expected = fixed;
-    const auto machine = QSerialPortInfo::availablePorts();
-    if (!machine.isEmpty()) {
-        // A machine port the panel already lists is not repeated.
-        fixed.push_back(machine.first().portName().toStdString());
-        expected.push_back(fixed.back());
-    }
-    for (const QSerialPortInfo &info : machine)
-        if (std::find(expected.begin(), expected.end(), info.portName().toStdString()) ==
-            expected.end())
-            expected.push_back(info.portName().toStdString());
+    engineSetPortLister(machinePorts);
+    const std::vector<std::string> fixed = {"/dev/serial/by-id/usb-FTDI_FT232R_A1-if00-port0",
+                                            "ttyUSB9", "ttyS3"};
+    // ttyS3 is the panel's already, so the machine's is not repeated.
+    const std::vector<std::string> expected = {fixed[0], fixed[1], fixed[2], "ttyUSB0", "ttyACM1"};
     load(fixed);
     auto *ring = static_cast<QComboBox *>(engineControlWidget(handle_, kelvadro::PANEL_PORT));
     std::vector<std::string> items;
@@ -96,6 +93,7 @@ TEST_F(ConnectionTest, RingListsPanelItemsInOrderThenTheMachinesPorts) {
     ring->setCurrentIndex(1);
     EXPECT_EQ(GetCtrlVal(handle_, kelvadro::PANEL_PORT, &value), 0);
     EXPECT_EQ(value, 2);
+    engineSetPortLister(nullptr);
 }
 
 TEST_F(ConnectionTest, FailedOpenAsksAndNoLeavesTheConnectionClosed) {

@@ -5,6 +5,8 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -83,8 +85,19 @@ TEST_F(PanelTest, ShippedPanelHasTheOperatorControls) {
 
 TEST_F(PanelTest, LoadsNoDesignerPlugin) {
     // A Designer plugin found on a developer's machine would load Qt Quick.
-    ASSERT_GT(load(shippedPanelPath()), 0);
+    // Put one where Qt looks for them, so that loading it would show.
+    const QString plugin = QStringLiteral(QT_PLUGINS_DIR "/designer/libqquickwidget.so");
+    ASSERT_TRUE(QFile::exists(plugin)) << "no Designer plugin to tempt the loader with";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("designer"));
+    ASSERT_TRUE(QFile::copy(plugin, dir.filePath("designer/libtempting.so")));
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::addLibraryPath(dir.path());
+    const int loaded = load(shippedPanelPath());
+    QCoreApplication::setLibraryPaths(paths);
+    ASSERT_GT(loaded, 0);
     const std::string maps = test::readFile("/proc/self/maps");
+    EXPECT_EQ(maps.find("libtempting"), std::string::npos);
     EXPECT_EQ(maps.find("/designer/"), std::string::npos);
     EXPECT_EQ(maps.find("libQt6Quick"), std::string::npos);
 }
