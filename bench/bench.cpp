@@ -175,20 +175,25 @@ void sendEnter(QWidget *field) {
     QApplication::sendEvent(field, &release);
 }
 
-void measureCommits(int commits) {
-    Pty pty;
-    QTemporaryDir dir;
+// The program's panel, its port ring listing the device, shown and opened.
+void openPanel(const QTemporaryDir &dir, const std::string &device) {
     RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
-    kelvadro::panelHandle = LoadPanel(0, panelWithPort(dir, pty.slave).c_str(), kelvadro::PANEL);
+    kelvadro::panelHandle = LoadPanel(0, panelWithPort(dir, device).c_str(), kelvadro::PANEL);
     if (kelvadro::panelHandle < 0)
         std::exit(1);
     DisplayPanel(kelvadro::panelHandle);
     static_cast<QPushButton *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_OPEN))
         ->click();
     if (kelvadro::popen != 1) {
-        std::fprintf(stderr, "bench: could not open %s\n", pty.slave.c_str());
+        std::fprintf(stderr, "bench: could not open %s\n", device.c_str());
         std::exit(1);
     }
+}
+
+void measureCommits(int commits) {
+    Pty pty;
+    QTemporaryDir dir;
+    openPanel(dir, pty.slave);
     QWidget *station4 = engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(4));
     static_cast<QDoubleSpinBox *>(station4)->setValue(500);
     const std::size_t frame = 24;
@@ -329,15 +334,7 @@ struct Adapter {
 void measureFieldAndLine(int rounds, int goneSeconds) {
     QTemporaryDir dir;
     Adapter adapter(dir.filePath("usb-station-line-if00").toStdString());
-    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
-    kelvadro::panelHandle = LoadPanel(0, panelWithPort(dir, adapter.link).c_str(), kelvadro::PANEL);
-    if (kelvadro::panelHandle < 0)
-        std::exit(1);
-    DisplayPanel(kelvadro::panelHandle);
-    static_cast<QPushButton *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_OPEN))
-        ->click();
-    if (kelvadro::popen != 1)
-        std::exit(1);
+    openPanel(dir, adapter.link);
     QWidget *station4 = engineControlWidget(kelvadro::panelHandle, kelvadro::ControlOfStation(4));
     const std::size_t frame = 24;
 

@@ -84,6 +84,7 @@ TEST_F(StationTest, QuickCommitsArriveInOrderAtLeast100msApart) {
             field(station), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
     }
     test::pump();
+    const bool realTime = recorder.realTime();
     const auto received = test::frames(recorder.stop(100));
     ASSERT_EQ(received.size(), 4u);
     const int stations[] = {1, 10, 1, 10};
@@ -93,10 +94,10 @@ TEST_F(StationTest, QuickCommitsArriveInOrderAtLeast100msApart) {
         if (i > 0) {
             const auto gap = std::chrono::duration_cast<std::chrono::microseconds>(
                 received[i].start - received[i - 1].start);
-            // The frames leave 100 ms apart; the reading thread may wake a
-            // few ms late for one frame on a busy machine, which shortens
-            // the gap it sees after it. Back-to-back frames would show ~0.
-            EXPECT_GE(gap.count(), 90000) << "gap before frame " << i;
+            // The frames leave at least 100 ms apart. A reader without
+            // real-time priority may wake a few ms late for one frame on a
+            // busy machine, which shortens the gap it sees after it.
+            EXPECT_GE(gap.count(), realTime ? 100000 : 90000) << "gap before frame " << i;
         }
     }
 }

@@ -21,7 +21,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <sstream>
 #include <termios.h>
 #include <unistd.h>
@@ -211,6 +213,12 @@ Recorder::Recorder(const Pty &pty) : fd_(pty.master()) {
         while (running_)
             readChunk(fd_, 10, &chunks_);
     });
+    // At real-time priority the reader wakes as the bytes arrive, so a
+    // chunk's time is when the program wrote it, not when a busy machine
+    // got round to the reader.
+    sched_param priority{};
+    priority.sched_priority = 1;
+    realTime_ = pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority) == 0;
 }
 
 Recorder::~Recorder() {

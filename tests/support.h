@@ -104,9 +104,13 @@ class Recorder {
     ~Recorder();
     // Stops reading (after a last look) and returns everything received.
     std::vector<Pty::Chunk> stop(int settleMilliseconds = 50);
+    // Whether it reads at real-time priority (root may), so that its times
+    // are the program's own to well under a millisecond.
+    bool realTime() const { return realTime_; }
 
   private:
     int fd_;
+    bool realTime_ = false;
     std::atomic<bool> running_{true};
     std::vector<Pty::Chunk> chunks_;
     std::thread thread_;
