@@ -421,24 +421,39 @@ void measureFieldAndLine(int rounds, int goneSeconds) {
         fmt("%.1f ms", idle) + " (line there)", "not above idle + 10 ms", gone <= idle + 10);
     adapter.plug();
 
-    // Opening the ring's list: how long the panel is held up by it.
+    // Opening the ring's list: how long the panel is held up by it, against
+    // a plain combo box with the same items opening its list.
     auto *ring =
         static_cast<QComboBox *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_PORT));
-    std::vector<double> shows, listings;
-    for (int i = 0; i < 20; ++i) {
-        auto start = Clock::now();
-        ring->showPopup();
-        shows.push_back(ms(Clock::now() - start));
-        pumpFor(100);
-        ring->hidePopup();
-        start = Clock::now();
+    auto *plain = new QComboBox(ring->parentWidget()); // the panel owns it
+    for (int i = 0; i < ring->count(); ++i)
+        plain->addItem(ring->itemText(i));
+    plain->show();
+    auto opening = [](QComboBox *box) {
+        std::vector<double> times;
+        for (int i = 0; i < 20; ++i) {
+            const auto start = Clock::now();
+            box->showPopup();
+            times.push_back(ms(Clock::now() - start));
+            pumpFor(100);
+            box->hidePopup();
+        }
+        return times;
+    };
+    const std::vector<double> shows = opening(ring), floors = opening(plain);
+    const double show = percentile(shows, 50), worst = percentile(shows, 100);
+    const double floorWorst = percentile(floors, 100);
+    add("opening the port list, median / max of 20", fmt("%.2f", show) + fmt(" / %.2f ms", worst),
+        fmt("%.2f", percentile(floors, 50)) + fmt(" / %.2f ms", floorWorst),
+        "max under floor + 2 ms", worst < floorWorst + 2);
+    std::vector<double> listings;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
         engineListPorts();
         listings.push_back(ms(Clock::now() - start));
     }
-    const double show = percentile(shows, 50), worst = percentile(shows, 100);
-    add("opening the port list, median / max of 20", fmt("%.2f", show) + fmt(" / %.2f ms", worst),
-        fmt("%.1f ms", percentile(listings, 50)) + " (listing, off the panel)", "under 5 ms",
-        worst < 5);
+    add("asking the machine for its ports (off the panel's thread)",
+        fmt("%.1f ms", percentile(listings, 50)), "", "", true);
 
     CloseCom(kelvadro::port);
     kelvadro::popen = 0;
