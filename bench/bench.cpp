@@ -364,25 +364,21 @@ void measureFieldAndLine(int rounds, int goneSeconds) {
     }
 
     // Unplugged and plugged back in before each commit.
-    std::vector<double> normal, replug;
-    for (int i = 0; i < rounds; ++i) {
-        {
-            Reader reader(adapter.pty->master);
-            const auto start = Clock::now();
-            sendEnter(station4);
-            Clock::time_point at;
-            if (reader.reached(frame, &at))
-                normal.push_back(ms(at - start));
-        }
-        adapter.unplug();
-        pumpFor(20); // the panel notices the loss
-        adapter.plug();
+    auto commitToWire = [&](std::vector<double> *times) {
         Reader reader(adapter.pty->master);
         const auto start = Clock::now();
         sendEnter(station4);
         Clock::time_point at;
         if (reader.reached(frame, &at))
-            replug.push_back(ms(at - start));
+            times->push_back(ms(at - start));
+    };
+    std::vector<double> normal, replug;
+    for (int i = 0; i < rounds; ++i) {
+        commitToWire(&normal);
+        adapter.unplug();
+        pumpFor(20); // the panel notices the loss
+        adapter.plug();
+        commitToWire(&replug);
     }
     if (replug.size() != std::size_t(rounds) || normal.empty()) {
         add("replug to first frame", "frames lost", "", "", false);

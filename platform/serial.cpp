@@ -95,7 +95,6 @@ QString openFailure(const QString &path, const QSerialPort &device) {
 // Opens port.name as the device it names now. Returns 0, or an error code
 // after one line on stderr.
 int openDevice(int number, Port &port) {
-    const QString path = engineDevicePath(port.name);
     // Lock and exclusivity go by the real device, so that a by-id name and
     // ttyUSB0 are one line, for us and for every program that locks it.
     const QString real = engineRealDevice(port.name);
@@ -113,7 +112,7 @@ int openDevice(int number, Port &port) {
     // Qt takes a lock file and TIOCEXCL. Root passes TIOCEXCL, so the lock
     // file is what keeps a second holder out in every case.
     if (!device->open(QIODevice::ReadWrite)) {
-        fail(number, port.name, openFailure(path == real ? path : real, *device));
+        fail(number, port.name, openFailure(real, *device));
         return ENGINE_ERR_DEVICE;
     }
     QObject::connect(device.get(), &QSerialPort::errorOccurred,
