@@ -12,6 +12,7 @@ import os
 import pty
 import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -101,8 +102,9 @@ def hung_up(master, seconds):
 
 
 class Screen:
-    def __init__(self, name, env):
+    def __init__(self, name, env, app):
         self.env = env
+        self.app = app
         self.x = xdisplay.Display(name)
 
     def xdotool(self, *args):
@@ -118,6 +120,9 @@ class Screen:
                                  text=True).stdout.split()
             if out:
                 return int(out[-1])
+            if self.app.poll() is not None:
+                raise Failure("the program ended with status %s before a window titled %s"
+                              % (self.app.returncode, title))
             time.sleep(0.05)
         raise Failure("no window titled " + title)
 
@@ -186,6 +191,7 @@ class Screen:
 def main():
     exe, panel, shot = sys.argv[1:4]
     started = []
+    app = None
     master = None
     work = tempfile.mkdtemp(prefix="kelvadro-window-")
     # The adapter: a pty behind a stable name, as /dev/serial/by-id/ gives.
@@ -194,7 +200,11 @@ def main():
     try:
         xvfb, name = start_xvfb()
         started.append(xvfb)
-        env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=work)
+        # No session bus here: without an address libdbus forks to start one,
+        # and a fork from a threaded process under ASan can spin for ever in
+        # the child before its exec, leaving the panel waiting on it.
+        env = dict(os.environ, DISPLAY=name, XDG_RUNTIME_DIR=work,
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + os.path.join(work, "no-bus"))
         env.pop("QT_QPA_PLATFORM", None)
         env.pop("WAYLAND_DISPLAY", None)
 
@@ -206,10 +216,11 @@ def main():
             f.write(text.replace(anchor, anchor + item))
         program = os.path.join(work, "kelvadro")
         shutil.copy(exe, program)
-        app = subprocess.Popen([program], env=env, cwd=work)
+        # Its own process group, so that nothing it starts outlives the test.
+        app = subprocess.Popen([program], env=env, cwd=work, start_new_session=True)
         started.append(app)
 
-        screen = Screen(name, env)
+        screen = Screen(name, env, app)
         panel_window = screen.window("Kelvadro")
         time.sleep(0.3)
         width, _ = screen.size(panel_window)
@@ -291,10 +302,15 @@ def main():
         print("0 passed, 1 failed")
         return 1
     finally:
+        if app is not None:
+            try:
+                os.killpg(app.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         for process in reversed(started):
             if process.poll() is None:
                 process.kill()
-                process.wait()
+            process.wait()
         if master is not None:
             os.close(master)
         shutil.rmtree(work, ignore_errors=True)
