@@ -17,6 +17,12 @@
 
 namespace {
 
+// Printed before the first frame, so that each line that follows explains
+// itself; the tests wait for it as the sign that the monitor is ready.
+const char kLegend[] = "Ctrl+C ends with a summary. Each line below is one frame: time it "
+                       "arrived, gap since the previous frame, station, value = its hex "
+                       "digits, the bytes as received.";
+
 // Frames closer than this break the spacing the program promises.
 const double kMinimumGap = 0.100;
 
@@ -115,7 +121,7 @@ void summary(Monitor &m) {
     kelvadro::FramerOutput rest;
     if (kelvadro::FramerFlush(&m.framer, &rest))
         report(m, rest);
-    std::printf("--\nframes: %ld good, %ld malformed\n", m.good, m.malformed);
+    std::printf("summary:\nframes: %ld good, %ld malformed\n", m.good, m.malformed);
     for (const auto &[station, count] : m.perStation)
         std::printf("station %02d: %ld\n", station, count);
     if (m.shortestGap >= 0)
@@ -140,21 +146,24 @@ int main(int argc, char **argv) {
     static Monitor monitor;
     kelvadro::FramerReset(&monitor.framer);
     if (std::strcmp(argv[1], "--virtual") == 0) {
-        std::string device;
-        if (WatchVirtualLine(&device, onBytes, &monitor) < 0)
+        std::string device, label;
+        if (WatchVirtualLine(&device, &label, onBytes, &monitor) < 0)
             return 2;
-        std::printf("virtual line: %s\n"
-                    "Add it to the port ring of Kelvadro.uir (inside the portRing combo box):\n"
-                    "  <item><property name=\"text\"><string>%s</string></property></item>\n"
-                    "then pick it in the panel and press Open. Ctrl+C ends.\n--\n",
-                    device.c_str(), device.c_str());
+        std::printf("virtual line: %s\n", device.c_str());
+        if (!label.empty())
+            std::printf("In Kelvadro's port list pick \"%s\" and press Open "
+                        "(listed for this user only, until the monitor ends).\n",
+                        label.c_str());
+        else
+            std::printf("In Kelvadro's port list put the device above and press Open.\n");
     } else {
         if (argv[1][0] == '-')
             return usage();
         if (WatchDevice(argv[1], 9600, onBytes, &monitor) < 0)
             return 2;
-        std::printf("watching %s at 9600 8N1. Ctrl+C ends.\n--\n", argv[1]);
+        std::printf("watching %s at 9600 8N1.\n", argv[1]);
     }
+    std::printf("%s\n", kLegend);
     std::fflush(stdout);
     const int code = RunUntilInterrupted();
     summary(monitor);

@@ -2,6 +2,7 @@
 #include "platform/line.h"
 
 #include "platform/core.h"
+#include "platform/virtual_lines.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +22,10 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+
+// The virtual line offered to the panel, taken back when the monitor ends.
+QString offeredPath;
+QString offeredDevice;
 
 void onSignal(int) {
     const char byte = 1;
@@ -46,6 +51,15 @@ int InitLineEngine(void) {
     static char name[] = "kelvadro-monitor";
     static char *argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
+    // From the start, so that an interrupt at any point still ends through
+    // the loop and takes back what was offered.
+    if (pipe(signalPipe) != 0)
+        return 0;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     return 1;
 }
 
@@ -76,7 +90,8 @@ int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, vo
     return 0;
 }
 
-int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data) {
+int WatchVirtualLine(std::string *deviceName, std::string *label, LineBytesPtr callback,
+                     void *data) {
     if (!QCoreApplication::instance())
         return ENGINE_ERR_NOT_STARTED;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -100,6 +115,13 @@ int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data)
     cfsetospeed(&tio, B9600);
     tcsetattr(keep, TCSANOW, &tio);
     *deviceName = slave;
+    QString why;
+    offeredDevice = QString::fromLocal8Bit(slave);
+    offeredPath = engineOfferVirtualLine(offeredDevice, &why);
+    if (offeredPath.isEmpty())
+        engineReport(QStringLiteral("virtual line"),
+                     why + QStringLiteral("; the panel will not list it"));
+    *label = engineVirtualLineLabel(offeredPath).toStdString();
     auto *notifier =
         new QSocketNotifier(master, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [master, callback, data] {
@@ -114,20 +136,18 @@ int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data)
 int RunUntilInterrupted(void) {
     if (!QCoreApplication::instance())
         return ENGINE_ERR_NOT_STARTED;
-    if (signalPipe[0] < 0 && pipe(signalPipe) != 0)
-        return ENGINE_ERR_DEVICE;
+    if (signalPipe[0] < 0)
+        return ENGINE_ERR_NOT_STARTED;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte;
         [[maybe_unused]] const ssize_t n = read(signalPipe[0], &byte, 1);
         QCoreApplication::exit(0);
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     const int code = QCoreApplication::exec();
     delete notifier;
+    if (!offeredPath.isEmpty())
+        engineWithdrawVirtualLine(offeredPath, offeredDevice);
+    offeredPath.clear();
     return code;
 }

@@ -4,8 +4,10 @@
 //   InitLineEngine       start the engine; 0 when it cannot
 //   WatchDevice          open a device at 8N1 and report what arrives
 //   WatchVirtualLine     create a pseudo-terminal pair; report what the
-//                        program writes to its device
-//   RunUntilInterrupted  report until SIGINT or SIGTERM, or the line fails
+//                        program writes to its device, and offer the device
+//                        to the panel's port list under a label
+//   RunUntilInterrupted  report until SIGINT or SIGTERM, or the line fails;
+//                        the offered virtual line is taken back
 //   LineSeconds          a monotonic clock, in seconds
 //   LineTimeOfDay        the local time as "HH:MM:SS.mmm"
 //
@@ -22,7 +24,8 @@ typedef void (*LineBytesPtr)(const char *bytes, int count, double seconds, void 
 
 int InitLineEngine(void);
 int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, void *data);
-int WatchVirtualLine(std::string *deviceName, LineBytesPtr callback, void *data);
+int WatchVirtualLine(std::string *deviceName, std::string *label, LineBytesPtr callback,
+                     void *data);
 int RunUntilInterrupted(void);
 double LineSeconds(void);
 std::string LineTimeOfDay(void);

@@ -1,6 +1,7 @@
 #include "platform/port_ring.h"
 
 #include "platform/engine_qt.h"
+#include "platform/virtual_lines.h"
 
 #include <QSerialPortInfo>
 #include <QSet>
@@ -12,6 +13,9 @@ const char *const kSerialPortsProperty = "serialPorts";
 QStringList (*portLister)() = nullptr;
 
 QString labelFor(const QString &path) {
+    const QString virtualLine = engineVirtualLineLabel(path);
+    if (!virtualLine.isEmpty())
+        return virtualLine;
     // The driver's own short form, as the machine's ports have always been shown.
     return path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
 }
@@ -19,12 +23,15 @@ QString labelFor(const QString &path) {
 } // namespace
 
 QStringList engineListPorts() {
-    if (portLister)
-        return portLister();
     QStringList paths;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-        paths.append(info.systemLocation());
-    return paths;
+    if (portLister) {
+        paths = portLister();
+    } else {
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            paths.append(info.systemLocation());
+    }
+    // After the machine's own: lines a monitor of this user offers.
+    return paths + engineListVirtualLines();
 }
 
 void engineSetPortLister(QStringList (*lister)()) {

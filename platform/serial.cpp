@@ -2,6 +2,7 @@
 // what happens when a device goes away under an open port.
 #include "platform/core.h"
 #include "platform/engine_qt.h"
+#include "platform/virtual_lines.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -140,7 +141,10 @@ int openDevice(int number, Port &port) {
 } // namespace
 
 QString engineDevicePath(const QString &name) {
-    return name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    if (name.startsWith(QLatin1Char('/')))
+        return name;
+    const QString virtualLine = engineVirtualLinePath(name);
+    return virtualLine.isEmpty() ? QStringLiteral("/dev/") + name : virtualLine;
 }
 
 QString engineRealDevice(const QString &name) {

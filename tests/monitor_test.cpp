@@ -4,6 +4,11 @@
 
 #include "link/connection.h"
 
+#include "platform/port_ring.h"
+#include "platform/virtual_lines.h"
+
+#include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,7 +18,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,8 +32,8 @@ class Monitor {
     explicit Monitor(const QStringList &args) {
         process_.start(MONITOR_EXE, args);
         EXPECT_TRUE(process_.waitForStarted());
-        // Ready once it has said what it watches.
-        while (!output_.contains("--\n") && process_.waitForReadyRead(5000))
+        // Ready once it has explained the lines it prints.
+        while (!output_.contains("Each line below is one frame") && process_.waitForReadyRead(5000))
             output_ += QString::fromUtf8(process_.readAllStandardOutput());
     }
     ~Monitor() {
@@ -35,9 +42,9 @@ class Monitor {
             process_.waitForFinished();
         }
     }
-    // Ctrl+C; returns the exit status.
-    int interrupt() {
-        kill(pid_t(process_.processId()), SIGINT);
+    // Ctrl+C, or another signal; returns the exit status.
+    int interrupt(int signal = SIGINT) {
+        kill(pid_t(process_.processId()), signal);
         EXPECT_TRUE(process_.waitForFinished(5000));
         output_ += QString::fromUtf8(process_.readAllStandardOutput());
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
@@ -177,17 +184,48 @@ TEST(LineMonitor, SurvivesFloodsWithoutGrowing) {
     EXPECT_TRUE(monitor.output().contains("MALFORMED: longer than the longest frame"));
 }
 
-TEST(LineMonitor, VirtualLineShowsWhatThePanelSends) {
+// A private runtime folder for the test, as a desktop session gives one.
+class VirtualLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime_.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+        folder_ = runtime_.filePath("kelvadro");
+    }
+    void TearDown() override { qunsetenv("XDG_RUNTIME_DIR"); }
+    // What the shipped panel's port list shows, freshly loaded.
+    QStringList ringItems() {
+        QTemporaryDir dir;
+        const int panel = test::loadProgramPanel(test::panelWithPorts(dir, {}));
+        EXPECT_GT(panel, 0);
+        QStringList items;
+        if (panel <= 0)
+            return items;
+        auto *ring = static_cast<QComboBox *>(engineControlWidget(panel, kelvadro::PANEL_PORT));
+        for (int i = 0; i < ring->count(); ++i)
+            items << ring->itemText(i);
+        DiscardPanel(panel);
+        return items;
+    }
+    QTemporaryDir runtime_;
+    QString folder_;
+};
+
+TEST_F(VirtualLine, ListedByThePanelWhileTheMonitorRuns) {
     Monitor monitor({"--virtual"});
     const std::string device = monitor.device();
     ASSERT_EQ(device.rfind("/dev/pts/", 0), 0u) << monitor.output().toStdString();
-    EXPECT_TRUE(monitor.output().contains(QString::fromStdString(
-        "<item><property name=\"text\"><string>" + device + "</string></property></item>")));
+    EXPECT_TRUE(monitor.output().contains("pick \"virtual line\" and press Open"))
+        << monitor.output().toStdString();
 
     QTemporaryDir dir;
-    const int panel = test::loadProgramPanel(test::panelWithPorts(dir, {device}));
+    const int panel = test::loadProgramPanel(test::panelWithPorts(dir, {}));
     ASSERT_GT(panel, 0);
     test::showActive(panel);
+    auto *ring = static_cast<QComboBox *>(engineControlWidget(panel, kelvadro::PANEL_PORT));
+    const int at = ring->findText("virtual line");
+    ASSERT_GE(at, 0);
+    ring->setCurrentIndex(at);
     QTest::mouseClick(engineControlWidget(panel, kelvadro::PANEL_OPEN), Qt::LeftButton);
     test::pump();
     ASSERT_EQ(kelvadro::popen, 1);
@@ -208,13 +246,83 @@ TEST(LineMonitor, VirtualLineShowsWhatThePanelSends) {
     kelvadro::popen = 0;
     DiscardPanel(panel);
 
-    EXPECT_EQ(monitor.interrupt(), 0);
+    EXPECT_EQ(monitor.interrupt(SIGTERM), 0);
     const QString out = monitor.output();
     EXPECT_TRUE(out.contains(QRegularExpression(R"(station 04 +500 = 0x01F4)")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression(R"(station 01 +65535 = 0xFFFF )")))
         << out.toStdString();
     EXPECT_TRUE(out.contains("frames: 2 good, 0 malformed")) << out.toStdString();
+    // Taken back when it ends.
+    EXPECT_TRUE(
+        QDir(folder_).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(ringItems().contains("virtual line"));
+}
+
+TEST_F(VirtualLine, TwoMonitorsTwoLabels) {
+    Monitor first({"--virtual"});
+    Monitor second({"--virtual"});
+    EXPECT_TRUE(second.output().contains("pick \"virtual line 2\""))
+        << second.output().toStdString();
+    const QStringList items = ringItems();
+    EXPECT_TRUE(items.contains("virtual line") && items.contains("virtual line 2"))
+        << items.join(", ").toStdString();
+}
+
+// Links the panel must neither list nor open: the folder or the link is
+// not this user's alone, or the link leads to no device.
+TEST_F(VirtualLine, ListsNothingItCannotTrust) {
+    test::Pty pty;
+    struct Case {
+        const char *what;
+        bool needsRoot;
+        std::function<void(const QString &folder, const QString &link)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"folder others may enter", false,
+         [](const QString &folder, const QString &) { chmod(QFile::encodeName(folder), 0755); }},
+        {"link owned by another user", true,
+         [](const QString &, const QString &link) {
+             ASSERT_EQ(lchown(QFile::encodeName(link), 65534, 65534), 0);
+         }},
+        {"link to a regular file", false,
+         [](const QString &folder, const QString &link) {
+             test::writeFile((folder + "/file").toStdString(), "x");
+             QFile::remove(link);
+             QFile::link(folder + "/file", link);
+         }},
+        {"link whose device is gone", false,
+         [](const QString &, const QString &link) {
+             QFile::remove(link);
+             QFile::link("/dev/pts/999999", link);
+         }},
+        {"folder that is a link to a private folder", false,
+         [](const QString &folder, const QString &) {
+             QDir().rename(folder, folder + ".real");
+             QFile::link(folder + ".real", folder);
+         }},
+        {"label that is not one", false,
+         [](const QString &folder, const QString &link) {
+             QFile::rename(link, folder + "/ttyS0");
+         }},
+    };
+    engineSetPortLister([] { return QStringList(); });
+    for (const Case &c : cases) {
+        if (c.needsRoot && geteuid() != 0)
+            continue; // giving a link to another user needs root
+        SCOPED_TRACE(c.what);
+        QDir(folder_).removeRecursively();
+        QDir(folder_ + ".real").removeRecursively();
+        QFile::remove(folder_);
+        QString why;
+        const QString link = engineOfferVirtualLine(QString::fromStdString(pty.slaveName()), &why);
+        ASSERT_FALSE(link.isEmpty()) << why.toStdString();
+        ASSERT_EQ(engineListPorts(), QStringList{link}); // trusted as made
+        c.spoil(folder_, link);
+        EXPECT_EQ(engineListPorts(), QStringList());
+        EXPECT_EQ(engineDevicePath("virtual line"), "/dev/virtual line");
+    }
+    engineSetPortLister(nullptr);
 }
 
 } // namespace
