@@ -1,6 +1,8 @@
 #include "platform/core.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -10,6 +12,16 @@ void engineReport(const QString &what, const QString &why) {
     std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(program.isEmpty() ? "kelvadro" : program),
                  qUtf8Printable(what), qUtf8Printable(why));
     std::fflush(stderr);
+}
+
+void engineInstallTranslations() {
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    // Built in by each program as :/i18n/kelvadro_<language>.qm.
+    if (translator->load(QLocale(), QStringLiteral("kelvadro"), QStringLiteral("_"),
+                         QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 bool engineSetLine(QSerialPort &device, long baudRate, int parity, int dataBits, int stopBits) {

@@ -1,5 +1,6 @@
 // What both engines (the panel's and the line monitor's) share inside
-// platform/: reporting a failure, and setting up a serial line.
+// platform/: reporting a failure, the program's language, and setting up a
+// serial line.
 #ifndef KELVADRO_PLATFORM_CORE_H
 #define KELVADRO_PLATFORM_CORE_H
 
@@ -11,6 +12,10 @@
 // Prints "<program>: <what>: <why>" as one line on stderr: the program's
 // only way of saying why something with an outside cause failed.
 void engineReport(const QString &what, const QString &why);
+
+// Puts the program's texts in the language of the user's locale (LANG,
+// LC_MESSAGES, LC_ALL), where a translation is built in; English otherwise.
+void engineInstallTranslations();
 
 // Speed, parity (0 none, 1 odd, 2 even, 3 mark, 4 space), data and stop
 // bits, no flow control; false for settings no serial line has.

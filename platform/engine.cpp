@@ -1,4 +1,5 @@
 // Engine start, the event loop, pop-ups and the error convention.
+#include "platform/core.h"
 #include "platform/engine_qt.h"
 
 #include <QApplication>
@@ -71,6 +72,7 @@ int InitEngine(void *, char **, int) {
     // A bitmap: the SVG would pull in the SVG plugin and library at every
     // start, for a 64-pixel window icon.
     app->setWindowIcon(QIcon(QStringLiteral(":/kelvadro/kelvadro.png")));
+    engineInstallTranslations();
     return 1;
 }
 

@@ -40,6 +40,10 @@ double LineSeconds(void) {
         .count();
 }
 
+std::string LineTranslate(const char *context, const char *text) {
+    return QCoreApplication::translate(context, text).toStdString();
+}
+
 std::string LineTimeOfDay(void) {
     return QTime::currentTime().toString("HH:mm:ss.zzz").toStdString();
 }
@@ -51,6 +55,7 @@ int InitLineEngine(void) {
     static char name[] = "kelvadro-monitor";
     static char *argv[] = {name, nullptr};
     new QCoreApplication(argc, argv);
+    engineInstallTranslations();
     // From the start, so that an interrupt at any point still ends through
     // the loop and takes back what was offered.
     if (pipe(signalPipe) != 0)
@@ -119,8 +124,9 @@ int WatchVirtualLine(std::string *deviceName, std::string *label, LineBytesPtr c
     offeredDevice = QString::fromLocal8Bit(slave);
     offeredPath = engineOfferVirtualLine(offeredDevice, &why);
     if (offeredPath.isEmpty())
-        engineReport(QStringLiteral("virtual line"),
-                     why + QStringLiteral("; the panel will not list it"));
+        engineReport(
+            QStringLiteral("virtual line"),
+            QCoreApplication::translate("Line", "%1; the panel will not list it").arg(why));
     *label = engineVirtualLineLabel(offeredPath).toStdString();
     auto *notifier =
         new QSocketNotifier(master, QSocketNotifier::Read, QCoreApplication::instance());

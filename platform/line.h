@@ -10,6 +10,7 @@
 //                        the offered virtual line is taken back
 //   LineSeconds          a monotonic clock, in seconds
 //   LineTimeOfDay        the local time as "HH:MM:SS.mmm"
+//   LineTranslate        a text of the monitor's in the user's language
 //
 // Return convention as in engine.h: negative ENGINE_ERR_* codes, with one
 // line on stderr naming the device and the reason.
@@ -29,5 +30,6 @@ int WatchVirtualLine(std::string *deviceName, std::string *label, LineBytesPtr c
 int RunUntilInterrupted(void);
 double LineSeconds(void);
 std::string LineTimeOfDay(void);
+std::string LineTranslate(const char *context, const char *text);
 
 #endif

@@ -4,6 +4,7 @@
 #include "platform/engine_qt.h"
 #include "platform/virtual_lines.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -52,13 +53,13 @@ Port *findOpenPort(int number) {
 QString lossReason(QSerialPort &device) {
     if (!QFileInfo::exists(device.portName().startsWith('/') ? device.portName()
                                                              : "/dev/" + device.portName()))
-        return QStringLiteral("the device is gone");
+        return QCoreApplication::translate("Line", "the device is gone");
     pollfd pfd{int(device.handle()), POLLIN | POLLOUT, 0};
     if (pfd.fd >= 0 && poll(&pfd, 1, 0) > 0) {
         if (pfd.revents & POLLHUP)
-            return QStringLiteral("the line hung up");
+            return QCoreApplication::translate("Line", "the line hung up");
         if (pfd.revents & POLLERR)
-            return QStringLiteral("I/O error");
+            return QCoreApplication::translate("Line", "I/O error");
     }
     return device.errorString();
 }
@@ -72,7 +73,7 @@ void failPort(int number, Port &port) {
         return;
     port.failed = true;
     fail(number, port.name,
-         QStringLiteral("disconnected (%1); the next send opens it again")
+         QCoreApplication::translate("Line", "disconnected (%1); the next send opens it again")
              .arg(lossReason(*port.device)));
     port.device->close();
 }
@@ -81,14 +82,16 @@ void failPort(int number, Port &port) {
 QString openFailure(const QString &path, const QSerialPort &device) {
     struct stat st {};
     if (stat(path.toLocal8Bit().constData(), &st) != 0)
-        return QStringLiteral("not found: the adapter is unplugged, or the name is wrong");
+        return QCoreApplication::translate(
+            "Line", "not found: the adapter is unplugged, or the name is wrong");
     if (!S_ISCHR(st.st_mode))
-        return QStringLiteral("not a serial device");
+        return QCoreApplication::translate("Line", "not a serial device");
     if (device.error() == QSerialPort::PermissionError) {
         if (access(path.toLocal8Bit().constData(), R_OK | W_OK) != 0)
-            return QStringLiteral("permission denied: add the user to the dialout group "
-                                  "(sudo adduser $USER dialout), then log in again");
-        return QStringLiteral("busy: another program holds it");
+            return QCoreApplication::translate(
+                "Line", "permission denied: add the user to the dialout group "
+                        "(sudo adduser $USER dialout), then log in again");
+        return QCoreApplication::translate("Line", "busy: another program holds it");
     }
     return device.errorString();
 }
@@ -107,7 +110,7 @@ int openDevice(int number, Port &port) {
     device->setReadBufferSize(port.settings.inputQueue);
     const LineSettings &line = port.settings;
     if (!engineSetLine(*device, line.baudRate, line.parity, line.dataBits, line.stopBits)) {
-        fail(number, port.name, QStringLiteral("unsupported line settings"));
+        fail(number, port.name, QCoreApplication::translate("Line", "unsupported line settings"));
         return ENGINE_ERR_ARGUMENT;
     }
     // Qt takes a lock file and TIOCEXCL. Root passes TIOCEXCL, so the lock
@@ -157,15 +160,16 @@ int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, i
                   int stopBits, int inputQueueSize, int outputQueueSize) {
     const QString name = QString::fromUtf8(deviceName ? deviceName : "");
     if (name.isEmpty()) {
-        fail(port, QStringLiteral("port %1").arg(port), QStringLiteral("no device name"));
+        fail(port, QStringLiteral("port %1").arg(port),
+             QCoreApplication::translate("Line", "no device name"));
         return ENGINE_ERR_ARGUMENT;
     }
     if (port <= 0) {
-        fail(port, name, QStringLiteral("invalid port number %1").arg(port));
+        fail(port, name, QCoreApplication::translate("Line", "invalid port number %1").arg(port));
         return ENGINE_ERR_ARGUMENT;
     }
     if (ports.count(port)) {
-        fail(port, name, QStringLiteral("port %1 is already open").arg(port));
+        fail(port, name, QCoreApplication::translate("Line", "port %1 is already open").arg(port));
         return ENGINE_ERR_PORT;
     }
     (void)outputQueueSize; // writes go straight to the driver; nothing is queued here
@@ -230,7 +234,7 @@ int ComWrt(int port, const char *bytes, int count) {
     const qint64 written = count - pending;
     if (written > 0)
         return static_cast<int>(written);
-    fail(port, p->name, QStringLiteral("nothing written within the time-out"));
+    fail(port, p->name, QCoreApplication::translate("Line", "nothing written within the time-out"));
     return ENGINE_ERR_TIMEOUT;
 }
 

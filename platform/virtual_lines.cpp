@@ -1,5 +1,6 @@
 #include "platform/virtual_lines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -82,13 +83,14 @@ QString engineOfferVirtualLine(const QString &device, QString *why) {
     const QString folder = engineVirtualLineFolder();
     const QByteArray folderName = QFile::encodeName(folder);
     if (mkdir(folderName.constData(), 0700) != 0 && errno != EEXIST) {
-        *why = QStringLiteral("cannot create %1: %2")
+        *why = QCoreApplication::translate("Line", "cannot create %1: %2")
                    .arg(folder, QString::fromLocal8Bit(strerror(errno)));
         return QString();
     }
     if (!folderIsPrivate(folder)) {
-        *why = QStringLiteral("%1 is not a folder of this user's alone (mode 0700); "
-                              "remove it and start again")
+        *why = QCoreApplication::translate("Line",
+                                           "%1 is not a folder of this user's alone (mode 0700); "
+                                           "remove it and start again")
                    .arg(folder);
         return QString();
     }
@@ -104,12 +106,12 @@ QString engineOfferVirtualLine(const QString &device, QString *why) {
         if (symlink(QFile::encodeName(device).constData(), name.constData()) == 0)
             return path;
         if (errno != EEXIST) {
-            *why = QStringLiteral("cannot create %1: %2")
+            *why = QCoreApplication::translate("Line", "cannot create %1: %2")
                        .arg(path, QString::fromLocal8Bit(strerror(errno)));
             return QString();
         }
     }
-    *why = QStringLiteral("%1 holds too many virtual lines").arg(folder);
+    *why = QCoreApplication::translate("Line", "%1 holds too many virtual lines").arg(folder);
     return QString();
 }
 

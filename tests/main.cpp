@@ -9,6 +9,9 @@
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // English texts and C numbers whatever the machine's locale: tests that
+    // need another language or locale ask for it themselves.
+    setenv("LC_ALL", "C.UTF-8", 1);
     if (InitEngine(nullptr, nullptr, 0) == 0)
         return 1;
     return RUN_ALL_TESTS();

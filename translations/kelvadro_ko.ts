@@ -1,0 +1,224 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko_KR">
+<context>
+    <name>Line</name>
+    <message>
+        <source>%1; the panel will not list it</source>
+        <translation>%1; 패널의 포트 목록에 나타나지 않습니다</translation>
+    </message>
+    <message>
+        <source>the device is gone</source>
+        <translation>장치가 사라졌습니다</translation>
+    </message>
+    <message>
+        <source>the line hung up</source>
+        <translation>회선이 끊겼습니다</translation>
+    </message>
+    <message>
+        <source>I/O error</source>
+        <translation>입출력 오류</translation>
+    </message>
+    <message>
+        <source>disconnected (%1); the next send opens it again</source>
+        <translation>연결 끊김 (%1); 다음 전송 때 다시 엽니다</translation>
+    </message>
+    <message>
+        <source>not found: the adapter is unplugged, or the name is wrong</source>
+        <translation>찾을 수 없음: 어댑터가 뽑혔거나 이름이 잘못되었습니다</translation>
+    </message>
+    <message>
+        <source>not a serial device</source>
+        <translation>시리얼 장치가 아닙니다</translation>
+    </message>
+    <message>
+        <source>permission denied: add the user to the dialout group (sudo adduser $USER dialout), then log in again</source>
+        <translation>권한 없음: 사용자를 dialout 그룹에 추가한 뒤(sudo adduser $USER dialout) 다시 로그인하십시오</translation>
+    </message>
+    <message>
+        <source>busy: another program holds it</source>
+        <translation>사용 중: 다른 프로그램이 점유하고 있습니다</translation>
+    </message>
+    <message>
+        <source>unsupported line settings</source>
+        <translation>지원하지 않는 회선 설정</translation>
+    </message>
+    <message>
+        <source>no device name</source>
+        <translation>장치 이름이 없습니다</translation>
+    </message>
+    <message>
+        <source>invalid port number %1</source>
+        <translation>잘못된 포트 번호 %1</translation>
+    </message>
+    <message>
+        <source>port %1 is already open</source>
+        <translation>포트 %1이(가) 이미 열려 있습니다</translation>
+    </message>
+    <message>
+        <source>nothing written within the time-out</source>
+        <translation>제한 시간 안에 아무것도 쓰지 못했습니다</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1을(를) 만들 수 없습니다: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of this user&apos;s alone (mode 0700); remove it and start again</source>
+        <translation>%1은(는) 이 사용자 전용 폴더(모드 0700)가 아닙니다; 지우고 다시 시작하십시오</translation>
+    </message>
+    <message>
+        <source>%1 holds too many virtual lines</source>
+        <translation>%1에 가상 회선이 너무 많습니다</translation>
+    </message>
+</context>
+<context>
+    <name>Monitor</name>
+    <message>
+        <source>summary:</source>
+        <translation>요약:</translation>
+    </message>
+    <message>
+        <source>In Kelvadro&apos;s port list put the device above and press Open.</source>
+        <translation>Kelvadro의 포트 목록에 위의 장치를 넣고 열기를 누르십시오.</translation>
+    </message>
+    <message>
+        <source>Ctrl+C ends with a summary. Each line below is one frame: time it arrived, gap since the previous frame, station, value = its hex digits, the bytes as received.</source>
+        <translation>Ctrl+C로 끝내면 요약을 보여 줍니다. 아래 각 줄은 프레임 하나입니다: 도착 시각, 이전 프레임과의 간격, 스테이션, 값 = 16진수, 받은 그대로의 바이트.</translation>
+    </message>
+    <message>
+        <source>virtual line: %1</source>
+        <translation>가상 회선: %1</translation>
+    </message>
+    <message>
+        <source>In Kelvadro&apos;s port list pick &quot;%1&quot; and press Open (listed for this user only, until the monitor ends).</source>
+        <translation>Kelvadro의 포트 목록에서 &quot;%1&quot;을(를) 고르고 열기를 누르십시오 (이 사용자에게만, 모니터가 끝날 때까지 표시됩니다).</translation>
+    </message>
+    <message>
+        <source>watching %1 at 9600 8N1.</source>
+        <translation>%1을(를) 9600 8N1로 감시합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>NumericField</name>
+    <message>
+        <source>Not sent: enter a number from 0 to 65535, up to 2 decimals after &quot;%1&quot;</source>
+        <translation>전송 안 됨: 0부터 65535까지의 숫자를 입력하십시오. &quot;%1&quot; 뒤로 소수 2자리까지</translation>
+    </message>
+    <message>
+        <source>Not sent: edited; Enter sends it, Escape takes it back</source>
+        <translation>전송 안 됨: 편집됨; Enter로 보내고 Escape로 되돌립니다</translation>
+    </message>
+    <message>
+        <source>Not sent: nothing confirmed that it went out</source>
+        <translation>전송 안 됨: 전송이 확인되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>Not sent: the port is not open; press Open, then Enter in this field</source>
+        <translation>전송 안 됨: 포트가 열려 있지 않습니다; 열기를 누른 뒤 이 칸에서 Enter를 누르십시오</translation>
+    </message>
+    <message>
+        <source>Not sent: the send failed; Enter tries again</source>
+        <translation>전송 안 됨: 전송 실패; Enter로 다시 시도합니다</translation>
+    </message>
+</context>
+<context>
+    <name>OperatorPanel</name>
+    <message>
+        <source>&amp;Port</source>
+        <translation>포트(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>열기</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>열기(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Station values</source>
+        <translation>스테이션 값</translation>
+    </message>
+    <message>
+        <source>Station &amp;1</source>
+        <translation>스테이션 &amp;1</translation>
+    </message>
+    <message>
+        <source>Station 1</source>
+        <translation>스테이션 1</translation>
+    </message>
+    <message>
+        <source>Station &amp;2</source>
+        <translation>스테이션 &amp;2</translation>
+    </message>
+    <message>
+        <source>Station 2</source>
+        <translation>스테이션 2</translation>
+    </message>
+    <message>
+        <source>Station &amp;3</source>
+        <translation>스테이션 &amp;3</translation>
+    </message>
+    <message>
+        <source>Station 3</source>
+        <translation>스테이션 3</translation>
+    </message>
+    <message>
+        <source>Station &amp;4</source>
+        <translation>스테이션 &amp;4</translation>
+    </message>
+    <message>
+        <source>Station 4</source>
+        <translation>스테이션 4</translation>
+    </message>
+    <message>
+        <source>Station &amp;5</source>
+        <translation>스테이션 &amp;5</translation>
+    </message>
+    <message>
+        <source>Station 5</source>
+        <translation>스테이션 5</translation>
+    </message>
+    <message>
+        <source>Station &amp;6</source>
+        <translation>스테이션 &amp;6</translation>
+    </message>
+    <message>
+        <source>Station 6</source>
+        <translation>스테이션 6</translation>
+    </message>
+    <message>
+        <source>Station &amp;7</source>
+        <translation>스테이션 &amp;7</translation>
+    </message>
+    <message>
+        <source>Station 7</source>
+        <translation>스테이션 7</translation>
+    </message>
+    <message>
+        <source>Station &amp;8</source>
+        <translation>스테이션 &amp;8</translation>
+    </message>
+    <message>
+        <source>Station 8</source>
+        <translation>스테이션 8</translation>
+    </message>
+    <message>
+        <source>Station &amp;9</source>
+        <translation>스테이션 &amp;9</translation>
+    </message>
+    <message>
+        <source>Station 9</source>
+        <translation>스테이션 9</translation>
+    </message>
+    <message>
+        <source>Station 1&amp;0</source>
+        <translation>스테이션 1&amp;0</translation>
+    </message>
+    <message>
+        <source>Station 10</source>
+        <translation>스테이션 10</translation>
+    </message>
+</context>
+</TS>
