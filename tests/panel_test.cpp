@@ -199,6 +199,8 @@ struct BadPanel {
 
 std::string replaced(std::string text, const std::string &from, const std::string &to) {
     const auto at = text.find(from);
+    // A fixture whose edit misses would test the shipped file instead.
+    EXPECT_NE(at, std::string::npos) << "not in the panel file: " << from;
     if (at != std::string::npos)
         text.replace(at, from.size(), to);
     return text;
@@ -222,14 +224,19 @@ const BadPanel kBadPanels[] = {
      ENGINE_ERR_PANEL, "no panel 1"},
     {"unknown control callback",
      [](std::string s) {
-         return replaced(s, "<string>cmdCom</string>", "<string>cmdCon</string>");
+         return replaced(s, "<string notr=\"true\">cmdCom</string>", "<string>cmdCon</string>");
      },
      ENGINE_ERR_CALLBACK, "'cmdCon' of widget 'openButton'"},
     {"unknown panel callback",
-     [](std::string s) { return replaced(s, "<string>pnl</string>", "<string>panel</string>"); },
+     [](std::string s) {
+         return replaced(s, "<string notr=\"true\">pnl</string>", "<string>panel</string>");
+     },
      ENGINE_ERR_CALLBACK, "'panel'"},
     {"panel callback on a control",
-     [](std::string s) { return replaced(s, "<string>cmdCom</string>", "<string>pnl</string>"); },
+     [](std::string s) {
+         return replaced(s, "<string notr=\"true\">cmdCom</string>",
+                         "<string notr=\"true\">pnl</string>");
+     },
      ENGINE_ERR_CALLBACK, "'pnl'"},
     {"duplicate control ID",
      [](std::string s) { return replaced(s, "<number>13</number>", "<number>12</number>"); },
