@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
@@ -141,7 +142,8 @@ QString describe(QWidget *widget) {
 int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     if (qobject_cast<QDialog *>(form)) {
         // A dialog closes itself on Escape without a close request.
-        *why = QStringLiteral("the top-level widget is a QDialog; use a QWidget");
+        *why = QCoreApplication::translate("PanelFile",
+                                           "the top-level widget is a QDialog; use a QWidget");
         return ENGINE_ERR_FORMAT;
     }
     bool ok = false;
@@ -149,8 +151,11 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     const int formId = id.toInt(&ok);
     if (!id.isValid() || !ok || formId != panelId) {
         *why = id.isValid()
-                   ? QStringLiteral("holds panel %1, not panel %2").arg(id.toString()).arg(panelId)
-                   : QStringLiteral("has no panel %1 (no '%2' property on the form)")
+                   ? QCoreApplication::translate("PanelFile", "holds panel %1, not panel %2")
+                         .arg(id.toString())
+                         .arg(panelId)
+                   : QCoreApplication::translate("PanelFile",
+                                                 "has no panel %1 (no '%2' property on the form)")
                          .arg(panelId)
                          .arg(kPanelIdProperty);
         return ENGINE_ERR_PANEL;
@@ -160,7 +165,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     if (panelCallback.isValid()) {
         const CallbackEntry *entry = findCallback(panelCallback.toString());
         if (!entry || !entry->panel) {
-            *why = QStringLiteral("panel callback '%1' is not registered")
+            *why = QCoreApplication::translate("PanelFile", "panel callback '%1' is not registered")
                        .arg(panelCallback.toString());
             return ENGINE_ERR_CALLBACK;
         }
@@ -171,7 +176,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
         const QVariant callback = widget->property(kCallbackProperty);
         if (!controlId.isValid()) {
             if (callback.isValid()) {
-                *why = QStringLiteral("%1 has a callback but no '%2'")
+                *why = QCoreApplication::translate("PanelFile", "%1 has a callback but no '%2'")
                            .arg(describe(widget), kControlIdProperty);
                 return ENGINE_ERR_FORMAT;
             }
@@ -179,25 +184,28 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
         }
         const int cid = controlId.toInt(&ok);
         if (!ok || cid <= 0 || controlId.typeId() == QMetaType::Bool) {
-            *why = QStringLiteral("%1 has control ID '%2'; it must be a positive number")
+            *why = QCoreApplication::translate(
+                       "PanelFile", "%1 has control ID '%2'; it must be a positive number")
                        .arg(describe(widget), controlId.toString());
             return ENGINE_ERR_FORMAT;
         }
         if (panel->controls.count(cid)) {
-            *why = QStringLiteral("control ID %1 is used twice").arg(cid);
+            *why = QCoreApplication::translate("PanelFile", "control ID %1 is used twice").arg(cid);
             return ENGINE_ERR_FORMAT;
         }
         Control control{widget, Kind::Numeric, nullptr};
         if (!kindOf(widget, &control.kind)) {
-            *why = QStringLiteral("%1 cannot be a control: use QDoubleSpinBox, QPushButton "
-                                  "or QComboBox")
+            *why = QCoreApplication::translate(
+                       "PanelFile", "%1 cannot be a control: use QDoubleSpinBox, QPushButton "
+                                    "or QComboBox")
                        .arg(describe(widget));
             return ENGINE_ERR_TYPE;
         }
         if (callback.isValid()) {
             const CallbackEntry *entry = findCallback(callback.toString());
             if (!entry || !entry->control) {
-                *why = QStringLiteral("control callback '%1' of %2 is not registered")
+                *why = QCoreApplication::translate("PanelFile",
+                                                   "control callback '%1' of %2 is not registered")
                            .arg(callback.toString(), describe(widget));
                 return ENGINE_ERR_CALLBACK;
             }

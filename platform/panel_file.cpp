@@ -78,7 +78,7 @@ QString resolvePanelFile(const QString &name, QStringList *tried) {
 // builder sees it; returns an empty string or the reason.
 QString checkXml(const QByteArray &data) {
     if (data.trimmed().isEmpty())
-        return QStringLiteral("empty file");
+        return QCoreApplication::translate("PanelFile", "empty file");
     QXmlStreamReader xml(data);
     bool sawRoot = false;
     while (!xml.atEnd()) {
@@ -86,17 +86,19 @@ QString checkXml(const QByteArray &data) {
         if (xml.isStartElement() && !sawRoot) {
             sawRoot = true;
             if (xml.name() != QLatin1String("ui"))
-                return QStringLiteral("root element is <%1>, not <ui>").arg(xml.name());
+                return QCoreApplication::translate("PanelFile", "root element is <%1>, not <ui>")
+                    .arg(xml.name());
         }
         if (xml.isDTD())
-            return QStringLiteral("document type declarations are not allowed");
+            return QCoreApplication::translate("PanelFile",
+                                               "document type declarations are not allowed");
     }
     if (xml.hasError())
-        return QStringLiteral("not well-formed XML (line %1: %2)")
+        return QCoreApplication::translate("PanelFile", "not well-formed XML (line %1: %2)")
             .arg(xml.lineNumber())
             .arg(xml.errorString());
     if (!sawRoot)
-        return QStringLiteral("empty file");
+        return QCoreApplication::translate("PanelFile", "empty file");
     return QString();
 }
 
@@ -107,15 +109,18 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
     *path = name.isEmpty() ? QString() : resolvePanelFile(name, &tried);
     if (path->isEmpty()) {
         engineReport(name.isEmpty() ? QStringLiteral("panel file") : name,
-                     tried.isEmpty() ? QStringLiteral("no file name given")
-                                     : QStringLiteral("not found in %1").arg(tried.join(" or ")));
+                     tried.isEmpty()
+                         ? QCoreApplication::translate("PanelFile", "no file name given")
+                         : QCoreApplication::translate("PanelFile", "not found in %1")
+                               .arg(tried.join(" or ")));
         return ENGINE_ERR_FILE;
     }
     QFile file(*path);
     const QFileInfo info(*path);
     if (!info.exists() || !info.isFile()) {
-        engineReport(*path, info.exists() ? QStringLiteral("not a regular file")
-                                          : QStringLiteral("not found"));
+        engineReport(*path, info.exists()
+                                ? QCoreApplication::translate("PanelFile", "not a regular file")
+                                : QCoreApplication::translate("PanelFile", "not found"));
         return ENGINE_ERR_FILE;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -150,7 +155,9 @@ QWidget *engineBuildForm(QByteArray &data, const QString &path) {
         QString why = loader.errorString();
         if (why.isEmpty() && !capturedMessages.isEmpty())
             why = capturedMessages.first();
-        engineReport(path, why.isEmpty() ? QStringLiteral("not a usable form") : why.simplified());
+        engineReport(path, why.isEmpty()
+                               ? QCoreApplication::translate("PanelFile", "not a usable form")
+                               : why.simplified());
         return nullptr;
     }
     return form;

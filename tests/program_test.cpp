@@ -109,6 +109,22 @@ TEST(Program, PanelFileInTheWorkingDirectoryIsNotUsed) {
     EXPECT_EQ(outcome.status, 255);
 }
 
+// The reason is in the language of the locale the program starts under.
+TEST(Program, SaysWhyInTheLanguageOfLang) {
+    QTemporaryDir dir;
+    const QString exe = placeProgram(dir, "kelvadro");
+    QProcessEnvironment korean = offscreen();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        korean.remove(name);
+    korean.insert("LANG", "ko_KR.UTF-8");
+    const Outcome outcome = start(exe, {}, korean);
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_EQ(lines(outcome.err), 1) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("Kelvadro.uir: ") &&
+                outcome.err.contains("에서 찾을 수 없습니다"))
+        << outcome.err.toStdString();
+}
+
 TEST(Program, WithoutAUsableDisplayFailsWithOneLine) {
     struct Case {
         const char *display; // nullptr: none set at all

@@ -221,4 +221,79 @@
         <translation>스테이션 10</translation>
     </message>
 </context>
+<context>
+    <name>PanelFile</name>
+    <message>
+        <source>the top-level widget is a QDialog; use a QWidget</source>
+        <translation>최상위 위젯이 QDialog입니다; QWidget을 쓰십시오</translation>
+    </message>
+    <message>
+        <source>holds panel %1, not panel %2</source>
+        <translation>패널 %2가 아니라 패널 %1을(를) 담고 있습니다</translation>
+    </message>
+    <message>
+        <source>has no panel %1 (no &apos;%2&apos; property on the form)</source>
+        <translation>패널 %1이(가) 없습니다 (폼에 '%2' 속성이 없음)</translation>
+    </message>
+    <message>
+        <source>panel callback &apos;%1&apos; is not registered</source>
+        <translation>패널 콜백 '%1'이(가) 등록되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>%1 has a callback but no &apos;%2&apos;</source>
+        <translation>%1에 콜백은 있지만 '%2'이(가) 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 has control ID &apos;%2&apos;; it must be a positive number</source>
+        <translation>%1의 컨트롤 ID가 '%2'입니다; 양의 정수여야 합니다</translation>
+    </message>
+    <message>
+        <source>control ID %1 is used twice</source>
+        <translation>컨트롤 ID %1이(가) 두 번 쓰였습니다</translation>
+    </message>
+    <message>
+        <source>%1 cannot be a control: use QDoubleSpinBox, QPushButton or QComboBox</source>
+        <translation>%1은(는) 컨트롤이 될 수 없습니다: QDoubleSpinBox, QPushButton 또는 QComboBox를 쓰십시오</translation>
+    </message>
+    <message>
+        <source>control callback &apos;%1&apos; of %2 is not registered</source>
+        <translation>%2의 컨트롤 콜백 '%1'이(가) 등록되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>empty file</source>
+        <translation>빈 파일</translation>
+    </message>
+    <message>
+        <source>root element is &lt;%1&gt;, not &lt;ui&gt;</source>
+        <translation>루트 요소가 &lt;ui&gt;가 아니라 &lt;%1&gt;입니다</translation>
+    </message>
+    <message>
+        <source>document type declarations are not allowed</source>
+        <translation>문서 형식 선언(DOCTYPE)은 허용되지 않습니다</translation>
+    </message>
+    <message>
+        <source>not well-formed XML (line %1: %2)</source>
+        <translation>올바른 XML이 아닙니다 (%1행: %2)</translation>
+    </message>
+    <message>
+        <source>no file name given</source>
+        <translation>파일 이름이 주어지지 않았습니다</translation>
+    </message>
+    <message>
+        <source>not found in %1</source>
+        <translation>%1에서 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>일반 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>not a usable form</source>
+        <translation>쓸 수 있는 폼이 아닙니다</translation>
+    </message>
+</context>
 </TS>
