@@ -69,9 +69,6 @@ int InitEngine(void *, char **, int) {
     auto *app = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
     app->setQuitOnLastWindowClosed(false);
-    // A bitmap: the SVG would pull in the SVG plugin and library at every
-    // start, for a 64-pixel window icon.
-    app->setWindowIcon(QIcon(QStringLiteral(":/kelvadro/kelvadro.png")));
     engineInstallTranslations();
     return 1;
 }

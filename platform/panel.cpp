@@ -8,11 +8,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstring>
-#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -72,6 +73,19 @@ int findControl(int panel, int control, Kind kind, Control **out) {
 
 // Turns window-system requests on the panel into panel callback events. A
 // close request never closes the panel by itself: the program decides.
+// The window icon, once the first panel is on screen: reading the image
+// looks up Qt's image format plugins, which would hold up the first
+// window by milliseconds for a picture only the task bar shows. A bitmap:
+// the SVG would pull in the SVG plugin and library, for 64 pixels.
+void giveIconOnce() {
+    static bool given = false;
+    if (given)
+        return;
+    given = true;
+    QTimer::singleShot(
+        0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvadro/kelvadro.png"))); });
+}
+
 class PanelEvents : public QObject {
   public:
     PanelEvents(int handle, QObject *parent) : QObject(parent), handle_(handle) {}
@@ -81,6 +95,9 @@ class PanelEvents : public QObject {
         if (watched != parent())
             return false;
         switch (event->type()) {
+        case QEvent::Paint:
+            giveIconOnce();
+            return false;
         case QEvent::Close:
             event->ignore();
             send(EVENT_CLOSE);
@@ -216,7 +233,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     return 0;
 }
 
-void connectPanel(int handle, Panel *panel, std::future<QStringList> &machinePorts) {
+void connectPanel(int handle, Panel *panel) {
     panel->window->installEventFilter(new PanelEvents(handle, panel->window));
     for (auto &[cid, control] : panel->controls) {
         const int id = cid;
@@ -233,7 +250,7 @@ void connectPanel(int handle, Panel *panel, std::future<QStringList> &machinePor
             break;
         case Kind::Ring: {
             auto *ring = static_cast<PortRing *>(control.widget.data());
-            ring->adoptItems(machinePorts.valid() ? machinePorts.get() : QStringList());
+            ring->adoptItems();
             QObject::connect(ring, qOverload<int>(&QComboBox::activated),
                              [handle, id] { sendCommit(handle, id); });
             break;
@@ -261,9 +278,6 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     const int read = engineReadPanelFile(name, &data, &path);
     if (read < 0)
         return read;
-    // Asking the system for its serial ports takes as long as building the
-    // whole form; do both at once.
-    std::future<QStringList> machinePorts = std::async(std::launch::async, engineListPorts);
     QWidget *form = engineBuildForm(data, path);
     if (!form)
         return ENGINE_ERR_FORMAT;
@@ -278,7 +292,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     }
     const int handle = nextPanelHandle++;
     Panel &stored = panels[handle] = panel;
-    connectPanel(handle, &stored, machinePorts);
+    connectPanel(handle, &stored);
     return handle;
 }
 

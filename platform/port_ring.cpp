@@ -46,13 +46,11 @@ PortRing::~PortRing() {
         listing_.wait();
 }
 
-void PortRing::adoptItems(const QStringList &found) {
+void PortRing::adoptItems() {
     fileItems_.clear();
     for (int i = 0; i < count(); ++i)
         fileItems_.append(itemText(i));
     listsPorts_ = property(kSerialPortsProperty).toBool();
-    if (listsPorts_)
-        relist(found);
     if (count() > 0)
         setCurrentIndex(0);
 }
@@ -74,6 +72,7 @@ void PortRing::relist(const QStringList &found) {
     QStringList shown;
     for (int i = 0; i < count(); ++i)
         shown.append(itemText(i));
+    listed_ = true;
     if (labels == shown)
         return;
     const QString selected = currentText();
@@ -82,8 +81,20 @@ void PortRing::relist(const QStringList &found) {
     setCurrentIndex(std::max(0, int(labels.indexOf(selected))));
 }
 
+void PortRing::paintEvent(QPaintEvent *event) {
+    QComboBox::paintEvent(event);
+    if (!askedOnce_) {
+        askedOnce_ = true;
+        listAgain();
+    }
+}
+
 void PortRing::showPopup() {
     QComboBox::showPopup();
+    listAgain();
+}
+
+void PortRing::listAgain() {
     if (!listsPorts_ || (listing_.valid() &&
                          listing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready))
         return;

@@ -1,7 +1,9 @@
 // The port ring: the panel file's own items first, in file order, then the
 // serial ports the machine has now, each device once. The machine is asked
-// again each time the operator opens the list, on a thread of its own, so
-// an adapter plugged in after start appears without blocking the panel.
+// on a thread of its own once the ring is first on screen (asking takes as
+// long as building the whole panel, and the panel need not wait for it) and
+// again each time the operator opens the list, so an adapter plugged in
+// after start appears without blocking the panel.
 #ifndef KELVADRO_PLATFORM_PORT_RING_H
 #define KELVADRO_PLATFORM_PORT_RING_H
 
@@ -16,17 +18,29 @@ class PortRing : public QComboBox {
     ~PortRing() override;
 
     // Takes the items loaded from the panel file as the fixed head of the
-    // list and, if the ring lists serial ports, adds those found.
-    void adoptItems(const QStringList &found);
+    // list; the ports found are added once the ring is painted.
+    void adoptItems();
     // The file's items, then the found devices (paths) that are not the
     // same device as one listed before; the selection stays where it can.
     void relist(const QStringList &found);
 
+    // Whether it lists the machine's ports, and whether a listing has been
+    // applied yet.
+    bool listsPorts() const { return listsPorts_; }
+    bool hasListed() const { return listed_; }
+
     void showPopup() override;
 
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+
   private:
+    void listAgain();
+
     QStringList fileItems_;
     bool listsPorts_ = false;
+    bool askedOnce_ = false;
+    bool listed_ = false;
     std::future<void> listing_;
 };
 

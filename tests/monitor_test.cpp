@@ -201,6 +201,7 @@ class VirtualLine : public ::testing::Test {
         QStringList items;
         if (panel <= 0)
             return items;
+        test::showActive(panel);
         auto *ring = static_cast<QComboBox *>(engineControlWidget(panel, kelvadro::PANEL_PORT));
         for (int i = 0; i < ring->count(); ++i)
             items << ring->itemText(i);

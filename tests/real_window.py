@@ -157,6 +157,11 @@ class Screen:
         geometry = self.x.create_resource_object("window", wid).get_geometry()
         return geometry.width, geometry.height
 
+    def has_icon(self, wid):
+        window = self.x.create_resource_object("window", wid)
+        icon = window.get_full_property(self.x.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        return icon is not None and len(icon.value) > 2
+
     def request_close(self, wid):
         """What a window manager sends for the close button or Alt+F4."""
         window = self.x.create_resource_object("window", wid)
@@ -223,6 +228,7 @@ def main():
         screen = Screen(name, env, app)
         panel_window = screen.window("Kelvadro")
         time.sleep(0.3)
+        check(screen.has_icon(panel_window), "the window has its icon once it is on screen")
         width, _ = screen.size(panel_window)
         # The Open button sits at the right end of the top row.
         screen.click(panel_window, width - 50, 21)

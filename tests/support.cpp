@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "link/connection.h"
+#include "platform/port_ring.h"
 
 #include <QApplication>
 #include <QDir>
@@ -80,6 +81,9 @@ void showActive(int panel) {
     QWidget *window = enginePanelWidget(panel);
     QApplication::setActiveWindow(window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    // The machine's ports join the ring once it is on screen.
+    for (PortRing *ring : window->findChildren<PortRing *>())
+        EXPECT_TRUE(QTest::qWaitFor([ring] { return !ring->listsPorts() || ring->hasListed(); }));
 }
 
 Popups::Popups(std::vector<int> answers) : answers_(std::move(answers)), timer_(new QTimer) {

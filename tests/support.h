@@ -37,7 +37,8 @@ std::string panelWithPorts(const QTemporaryDir &dir, const std::vector<std::stri
 // Loads a panel file with the program's callbacks bound and makes it the
 // program's panel; resets the connection state. Returns the handle.
 int loadProgramPanel(const std::string &path);
-// Shows a panel and waits until its window is active (focus works then).
+// Shows a panel and waits until its window is active (focus works then)
+// and its port ring has listed the machine's ports.
 void showActive(int panel);
 
 // Answers the next modal questions in order (1 = Yes, 0 = No) and keeps
