@@ -182,6 +182,14 @@ void openPanel(const QTemporaryDir &dir, const std::string &device) {
     if (kelvadro::panelHandle < 0)
         std::exit(1);
     DisplayPanel(kelvadro::panelHandle);
+    // Measure the panel as the operator meets it: on screen, with its start-up
+    // work (the port listing and the icon, which follow the first paint) done.
+    auto *ring =
+        static_cast<PortRing *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_PORT));
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    while (ring->listsPorts() && !ring->hasListed() && Clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     static_cast<QPushButton *>(engineControlWidget(kelvadro::panelHandle, kelvadro::PANEL_OPEN))
         ->click();
     if (kelvadro::popen != 1) {
@@ -562,10 +570,10 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
     if (!startOurs.empty() && !startFloor.empty()) {
         const double o = percentile(startOurs, 50), f = percentile(startFloor, 50);
         add(fmt("start-up to panel shown, median of %.0f", double(starts)), fmt("%.1f ms", o),
-            fmt("%.1f ms", f), "floor + 10 %", o <= f * 1.10);
+            fmt("%.1f ms", f), "floor + 5 %", o <= f * 1.05);
         const double ro = percentile(rssOurs, 50), rf = percentile(rssFloor, 50);
-        add("resident size after start", fmt("%.1f MiB", ro), fmt("%.1f MiB", rf), "floor + 10 %",
-            ro <= rf * 1.10);
+        add("resident size after start", fmt("%.1f MiB", ro), fmt("%.1f MiB", rf), "floor + 5 %",
+            ro <= rf * 1.05);
     }
 
     if (startupOnly)

@@ -270,7 +270,8 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         return ENGINE_ERR_NOT_STARTED;
     const QString name = QString::fromUtf8(fileName ? fileName : "");
     if (parent != 0) {
-        engineReport(name, "only top-level panels are supported");
+        engineReport(
+            name, QCoreApplication::translate("PanelFile", "only top-level panels are supported"));
         return ENGINE_ERR_ARGUMENT;
     }
     QString path;

@@ -128,7 +128,8 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
         return ENGINE_ERR_FILE;
     }
     if (file.size() > kMaxPanelFileSize) {
-        engineReport(*path, "too large to be a panel file");
+        engineReport(*path,
+                     QCoreApplication::translate("PanelFile", "too large to be a panel file"));
         return ENGINE_ERR_FORMAT;
     }
     *data = file.readAll();

@@ -233,19 +233,19 @@
     </message>
     <message>
         <source>has no panel %1 (no &apos;%2&apos; property on the form)</source>
-        <translation>패널 %1이(가) 없습니다 (폼에 '%2' 속성이 없음)</translation>
+        <translation>패널 %1이(가) 없습니다 (폼에 &apos;%2&apos; 속성이 없음)</translation>
     </message>
     <message>
         <source>panel callback &apos;%1&apos; is not registered</source>
-        <translation>패널 콜백 '%1'이(가) 등록되어 있지 않습니다</translation>
+        <translation>패널 콜백 &apos;%1&apos;이(가) 등록되어 있지 않습니다</translation>
     </message>
     <message>
         <source>%1 has a callback but no &apos;%2&apos;</source>
-        <translation>%1에 콜백은 있지만 '%2'이(가) 없습니다</translation>
+        <translation>%1에 콜백은 있지만 &apos;%2&apos;이(가) 없습니다</translation>
     </message>
     <message>
         <source>%1 has control ID &apos;%2&apos;; it must be a positive number</source>
-        <translation>%1의 컨트롤 ID가 '%2'입니다; 양의 정수여야 합니다</translation>
+        <translation>%1의 컨트롤 ID가 &apos;%2&apos;입니다; 양의 정수여야 합니다</translation>
     </message>
     <message>
         <source>control ID %1 is used twice</source>
@@ -257,7 +257,7 @@
     </message>
     <message>
         <source>control callback &apos;%1&apos; of %2 is not registered</source>
-        <translation>%2의 컨트롤 콜백 '%1'이(가) 등록되어 있지 않습니다</translation>
+        <translation>%2의 컨트롤 콜백 &apos;%1&apos;이(가) 등록되어 있지 않습니다</translation>
     </message>
     <message>
         <source>empty file</source>
@@ -294,6 +294,14 @@
     <message>
         <source>not a usable form</source>
         <translation>쓸 수 있는 폼이 아닙니다</translation>
+    </message>
+    <message>
+        <source>only top-level panels are supported</source>
+        <translation>최상위 패널만 지원합니다</translation>
+    </message>
+    <message>
+        <source>too large to be a panel file</source>
+        <translation>패널 파일이라기에는 너무 큽니다</translation>
     </message>
 </context>
 </TS>
