@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -24,8 +25,8 @@ bool folderIsPrivate(const QString &folder) {
 // A link this user made, to a character device that is there now.
 bool linkIsTrusted(const QString &path) {
     const QByteArray name = QFile::encodeName(path);
-    struct stat link {
-    }, target{};
+    struct stat link {};
+    struct stat target {};
     return lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode) &&
            link.st_uid == geteuid() && stat(name.constData(), &target) == 0 &&
            S_ISCHR(target.st_mode);
