@@ -17,12 +17,6 @@
 
 namespace {
 
-// A message in the user's language. Called with literal texts, so that the
-// translation tools find them.
-std::string text(const char *context, const char *english) {
-    return LineTranslate(context, english);
-}
-
 // The message with its %1 filled in.
 std::string fill(std::string message, const std::string &value) {
     const auto at = message.find("%1");
@@ -129,8 +123,8 @@ void summary(Monitor &m) {
     kelvadro::FramerOutput rest;
     if (kelvadro::FramerFlush(&m.framer, &rest))
         report(m, rest);
-    std::printf("%s\nframes: %ld good, %ld malformed\n", text("Monitor", "summary:").c_str(),
-                m.good, m.malformed);
+    std::printf("%s\nframes: %ld good, %ld malformed\n",
+                LineTranslate("Monitor", "summary:").c_str(), m.good, m.malformed);
     for (const auto &[station, count] : m.perStation)
         std::printf("station %02d: %ld\n", station, count);
     if (m.shortestGap >= 0)
@@ -158,29 +152,33 @@ int main(int argc, char **argv) {
         std::string device, label;
         if (WatchVirtualLine(&device, &label, onBytes, &monitor) < 0)
             return 2;
-        std::printf("%s\n", fill(text("Monitor", "virtual line: %1"), device).c_str());
+        std::printf("%s\n", fill(LineTranslate("Monitor", "virtual line: %1"), device).c_str());
         if (!label.empty())
-            std::printf("%s\n", fill(text("Monitor", "In Kelvadro's port list pick \"%1\" and "
-                                                     "press Open (listed for this user only, until "
-                                                     "the monitor ends)."),
+            std::printf("%s\n", fill(LineTranslate("Monitor",
+                                                   "In Kelvadro's port list pick \"%1\" and "
+                                                   "press Open (listed for this user only, until "
+                                                   "the monitor ends)."),
                                      label)
                                     .c_str());
         else
-            std::printf("%s\n", text("Monitor",
-                                     "In Kelvadro's port list put the device above and press Open.")
+            std::printf("%s\n", LineTranslate(
+                                    "Monitor",
+                                    "In Kelvadro's port list put the device above and press Open.")
                                     .c_str());
     } else {
         if (argv[1][0] == '-')
             return usage();
         if (WatchDevice(argv[1], 9600, onBytes, &monitor) < 0)
             return 2;
-        std::printf("%s\n", fill(text("Monitor", "watching %1 at 9600 8N1."), argv[1]).c_str());
+        std::printf("%s\n",
+                    fill(LineTranslate("Monitor", "watching %1 at 9600 8N1."), argv[1]).c_str());
     }
     // Before the first frame, so that each line that follows explains itself.
     std::printf("%s\n",
-                text("Monitor", "Ctrl+C ends with a summary. Each line below is one frame: time it "
-                                "arrived, gap since the previous frame, station, value = its hex "
-                                "digits, the bytes as received.")
+                LineTranslate("Monitor",
+                              "Ctrl+C ends with a summary. Each line below is one frame: time it "
+                              "arrived, gap since the previous frame, station, value = its hex "
+                              "digits, the bytes as received.")
                     .c_str());
     std::fflush(stdout);
     const int code = RunUntilInterrupted();
