@@ -470,10 +470,15 @@ pid_t spawn(const std::string &exe, const XServer &display, const std::string &r
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e)
         if (std::strncmp(*e, "DISPLAY=", 8) && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) &&
-            std::strncmp(*e, "XDG_RUNTIME_DIR=", 16))
+            std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) &&
+            std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25))
             env.push_back(*e);
     env.push_back("DISPLAY=" + display.name());
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    // A session bus that answers "no" at once. Without any, Qt's D-Bus
+    // start-up forks dbus-launch in both programs, which costs each start
+    // a random 10-30 ms that belongs to neither.
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/no-bus");
     std::vector<char *> envp;
     for (std::string &e : env)
         envp.push_back(e.data());

@@ -74,9 +74,12 @@ QString resolvePanelFile(const QString &name, QStringList *tried) {
     return QString();
 }
 
-// Checks the file is well-formed XML with a <ui> root before the form
-// builder sees it; returns an empty string or the reason.
-QString checkXml(const QByteArray &data) {
+enum class Check { Head, Whole };
+
+// Checks the file is XML with a <ui> root and no document type declaration
+// (those come before the root), and with Check::Whole that all of it is
+// well-formed; returns an empty string or the reason.
+QString checkXml(const QByteArray &data, Check check) {
     if (data.trimmed().isEmpty())
         return QCoreApplication::translate("PanelFile", "empty file");
     QXmlStreamReader xml(data);
@@ -88,6 +91,8 @@ QString checkXml(const QByteArray &data) {
             if (xml.name() != QLatin1String("ui"))
                 return QCoreApplication::translate("PanelFile", "root element is <%1>, not <ui>")
                     .arg(xml.name());
+            if (check == Check::Head)
+                break;
         }
         if (xml.isDTD())
             return QCoreApplication::translate("PanelFile",
@@ -133,7 +138,7 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
         return ENGINE_ERR_FORMAT;
     }
     *data = file.readAll();
-    const QString xmlProblem = checkXml(*data);
+    const QString xmlProblem = checkXml(*data, Check::Head);
     if (!xmlProblem.isEmpty()) {
         engineReport(*path, xmlProblem);
         return ENGINE_ERR_FORMAT;
@@ -152,6 +157,18 @@ QWidget *engineBuildForm(QByteArray &data, const QString &path) {
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     QWidget *form = loader.load(&buffer, nullptr);
     qInstallMessageHandler(previous);
+    // Reading the whole file once more would cost as much as building the
+    // form. The builder reads up to the root's end tag and fails on any fault
+    // before it, so the whole file is checked only when the build failed (to
+    // say why in plain words) or when something follows that end tag.
+    if (!form || !data.trimmed().endsWith("</ui>")) {
+        const QString xmlProblem = checkXml(data, Check::Whole);
+        if (!xmlProblem.isEmpty()) {
+            delete form;
+            engineReport(path, xmlProblem);
+            return nullptr;
+        }
+    }
     if (!form) {
         QString why = loader.errorString();
         if (why.isEmpty() && !capturedMessages.isEmpty())

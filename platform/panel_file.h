@@ -1,8 +1,10 @@
 // Panel files, inside platform/: reading one and building its form.
 //
-//   engineReadPanelFile  find a panel file by name, read and check it
+//   engineReadPanelFile  find a panel file by name, read it, check that it
+//                        is XML with a <ui> root and no document type
 //   engineBuildForm      build the form, station fields and port rings as
-//                        the engine's own widgets
+//                        the engine's own widgets; the whole file must be
+//                        well-formed XML
 //
 // Both print one line on stderr naming the file and the reason when they
 // fail: a negative ENGINE_ERR_* result, or nullptr.

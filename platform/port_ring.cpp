@@ -6,6 +6,10 @@
 #include <QSerialPortInfo>
 #include <QSet>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const char *const kSerialPortsProperty = "serialPorts";
@@ -100,6 +104,12 @@ void PortRing::listAgain() {
         return;
     listing_ = std::async(std::launch::async, [this] {
         const QStringList found = engineListPorts();
+#ifdef __GLIBC__
+        // Asking udev allocates a few hundred KiB of small pieces, on this
+        // thread's own heap, and frees them; hand the pages back rather than
+        // keep them resident for the rest of the program's life.
+        malloc_trim(0);
+#endif
         QMetaObject::invokeMethod(
             this, [this, found] { relist(found); }, Qt::QueuedConnection);
     });

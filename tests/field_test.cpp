@@ -39,39 +39,41 @@ const Typed kTyped[] = {
     {"", nullptr, nullptr},
 };
 
-// Station fields as an integrator might leave them after Qt Designer.
-enum class Panel { Shipped, DesignerDefaults, Loosened };
+// Station fields as an integrator might leave them after Qt Designer. The
+// shipped file leaves range and decimals at Designer's defaults (0 ... 99.99,
+// 2 decimals); a narrowed file says 0 decimals and at most 65535, as panel
+// files once did; a loosened one asks for everything a field must not do.
+enum class Panel { Shipped, Narrowed, Loosened };
 
 std::string restyled(Panel panel, std::string text) {
     if (panel == Panel::Shipped)
         return text;
-    // Every station field: drop what the shipped file sets, so Designer's
-    // own defaults apply (0 ... 99.99, 2 decimals).
-    const std::string decimals = "<property name=\"decimals\">\n         <number>0</number>\n"
-                                 "        </property>\n";
-    const std::string maximum =
-        "<property name=\"maximum\">\n         <double>65535.000000000000000"
-        "</double>\n        </property>\n";
-    std::string loose = "";
-    if (panel == Panel::Loosened)
-        loose = "<property name=\"maximum\"><double>1000000000.0</double></property>\n"
-                "<property name=\"minimum\"><double>-1000.0</double></property>\n"
-                "<property name=\"decimals\"><number>4</number></property>\n"
-                "<property name=\"suffix\"><string> V</string></property>\n"
-                "<property name=\"prefix\"><string>=</string></property>\n"
-                "<property name=\"specialValueText\"><string>off</string></property>\n"
-                "<property name=\"wrapping\"><bool>true</bool></property>\n"
-                "<property name=\"singleStep\"><double>1000.0</double></property>\n"
-                "<property name=\"locale\"><locale language=\"German\" country=\"Germany\"/>"
-                "</property>\n"
-                "<property name=\"buttonSymbols\"><enum>QAbstractSpinBox::UpDownArrows</enum>"
-                "</property>\n";
-    int replaced = 0;
-    for (std::size_t at; (at = text.find(decimals)) != std::string::npos; ++replaced)
-        text.replace(at, decimals.size(), "");
-    for (std::size_t at; (at = text.find(maximum)) != std::string::npos;)
-        text.replace(at, maximum.size(), loose);
-    EXPECT_EQ(replaced, 10) << "the shipped panel's station fields changed";
+    const std::string buttons = "<property name=\"buttonSymbols\">\n"
+                                "         <enum>QAbstractSpinBox::NoButtons</enum>\n"
+                                "        </property>\n";
+    const std::string instead =
+        panel == Panel::Narrowed
+            ? "<property name=\"decimals\"><number>0</number></property>\n"
+              "<property name=\"maximum\"><double>65535.0</double></property>\n" +
+                  buttons
+            : "<property name=\"maximum\"><double>1000000000.0</double></property>\n"
+              "<property name=\"minimum\"><double>-1000.0</double></property>\n"
+              "<property name=\"decimals\"><number>4</number></property>\n"
+              "<property name=\"suffix\"><string> V</string></property>\n"
+              "<property name=\"prefix\"><string>=</string></property>\n"
+              "<property name=\"specialValueText\"><string>off</string></property>\n"
+              "<property name=\"wrapping\"><bool>true</bool></property>\n"
+              "<property name=\"singleStep\"><double>1000.0</double></property>\n"
+              "<property name=\"locale\"><locale language=\"German\" country=\"Germany\"/>"
+              "</property>\n"
+              "<property name=\"buttonSymbols\"><enum>QAbstractSpinBox::UpDownArrows</enum>"
+              "</property>\n";
+    int edited = 0;
+    for (std::size_t at = 0; (at = text.find(buttons, at)) != std::string::npos; ++edited) {
+        text.replace(at, buttons.size(), instead);
+        at += instead.size();
+    }
+    EXPECT_EQ(edited, 10) << "the shipped panel's station fields changed";
     return text;
 }
 
@@ -150,7 +152,7 @@ TEST_P(TypedTextTest, SendsExactlyTheNumberTypedOrNothing) {
 }
 
 std::string settingName(const testing::TestParamInfo<Setting> &info) {
-    const char *panels[] = {"", "_DesignerDefaults", "_Loosened"};
+    const char *panels[] = {"", "_Narrowed", "_Loosened"};
     return std::string(info.param.locale) + panels[int(info.param.panel)];
 }
 
@@ -158,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, TypedTextTest,
     testing::Values(Setting{"C", Panel::Shipped}, Setting{"en_US", Panel::Shipped},
                     Setting{"ko_KR", Panel::Shipped}, Setting{"de_DE", Panel::Shipped},
-                    Setting{"C", Panel::DesignerDefaults}, Setting{"C", Panel::Loosened}),
+                    Setting{"C", Panel::Narrowed}, Setting{"C", Panel::Loosened}),
     settingName);
 
 // The "Not sent" mark over a field's life; station 4 throughout.
