@@ -8,7 +8,8 @@
 //   idle             CPU time and wake-ups in 10 s, port open, a field focused
 //
 // The floors: a bare write() of the same bytes to the same pty, the 100 ms
-// frame spacing, and floor_panel (the same widgets built in code).
+// frame spacing, and floor_panel (the same widgets built in code; also linked
+// with the program's libraries, to tell their share from the program's own).
 #include "app/shell.h"
 #include "link/connection.h"
 #include "link/frame.h"
@@ -555,30 +556,55 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
     QFile::copy(KELVADRO_EXE, QString::fromStdString(exe));
     panelWithPort(dir, pty.slave);
 
-    std::vector<double> startOurs, startFloor, rssOurs, rssFloor;
+    // Starts come in rounds, one of each program back to back, the first of
+    // the round taking turns; the goal is judged on the median of the
+    // rounds' ratios, so that the machine's load, which drifts over seconds
+    // on a shared host, weighs on both sides of each comparison alike. The
+    // third program is the floor linked with the libraries the program loads
+    // beyond it (UiTools, Serial Port and what they need): what is left
+    // between that and the program is the program's own work.
+    const std::string programs[] = {exe, FLOOR_EXE, FLOOR_LIBRARIES_EXE};
+    const int count = 3;
+    std::vector<double> took[count], resident[count], startRatio[count], rssRatio[count];
     for (int i = 0; i < starts; ++i) {
-        for (int which = 0; which < 2; ++which) {
+        double round[count] = {}, roundRss[count] = {};
+        bool shown = true;
+        for (int turn = 0; turn < count; ++turn) {
+            const int which = (turn + i) % count;
             const auto begin = Clock::now();
-            const pid_t pid =
-                spawn(which == 0 ? exe : FLOOR_EXE, display, runtime.path().toStdString());
-            const bool shown = display.mapped(10000);
-            const double took = ms(Clock::now() - begin);
+            const pid_t pid = spawn(programs[which], display, runtime.path().toStdString());
+            shown &= display.mapped(10000);
+            round[which] = ms(Clock::now() - begin);
             usleep(500000);
-            const long rss = residentKiB(pid);
+            roundRss[which] = double(residentKiB(pid)) / 1024.0;
             stop(pid);
-            if (!shown)
-                continue;
-            (which == 0 ? startOurs : startFloor).push_back(took);
-            (which == 0 ? rssOurs : rssFloor).push_back(double(rss) / 1024.0);
+        }
+        if (!shown)
+            continue;
+        for (int which = 0; which < count; ++which) {
+            took[which].push_back(round[which]);
+            resident[which].push_back(roundRss[which]);
+            startRatio[which].push_back(round[which] / round[1]);
+            rssRatio[which].push_back(roundRss[which] / roundRss[1]);
         }
     }
-    if (!startOurs.empty() && !startFloor.empty()) {
-        const double o = percentile(startOurs, 50), f = percentile(startFloor, 50);
-        add(fmt("start-up to panel shown, median of %.0f", double(starts)), fmt("%.1f ms", o),
-            fmt("%.1f ms", f), "floor + 5 %", o <= f * 1.05);
-        const double ro = percentile(rssOurs, 50), rf = percentile(rssFloor, 50);
-        add("resident size after start", fmt("%.1f MiB", ro), fmt("%.1f MiB", rf), "floor + 5 %",
-            ro <= rf * 1.05);
+    if (!took[1].empty()) {
+        const auto figure = [&](const std::vector<double> *values,
+                                const std::vector<double> *ratios, int which, const char *unit) {
+            return fmt(unit, percentile(values[which], 50)) +
+                   fmt(" (%+.1f %%)", (percentile(ratios[which], 50) - 1) * 100);
+        };
+        const std::string rounds = fmt("median of %.0f rounds", double(took[1].size()));
+        const std::string floorStart = fmt("%.1f ms", percentile(took[1], 50));
+        const std::string floorRss = fmt("%.1f MiB", percentile(resident[1], 50));
+        add("start-up to panel shown, " + rounds, figure(took, startRatio, 0, "%.1f ms"),
+            floorStart, "floor + 5 %", percentile(startRatio[0], 50) <= 1.05);
+        add("resident size after start", figure(resident, rssRatio, 0, "%.1f MiB"), floorRss,
+            "floor + 5 %", percentile(rssRatio[0], 50) <= 1.05);
+        add("start-up, the floor with the program's libraries",
+            figure(took, startRatio, 2, "%.1f ms"), floorStart, "", true);
+        add("resident size, the floor with the program's libraries",
+            figure(resident, rssRatio, 2, "%.1f MiB"), floorRss, "", true);
     }
 
     if (startupOnly)
@@ -647,7 +673,7 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
 } // namespace
 
 int main(int argc, char **argv) {
-    int commits = 200, starts = 20, idle = 10;
+    int commits = 200, starts = 40, idle = 10;
     bool startupOnly = false;
     if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
         commits = 20;
@@ -656,7 +682,7 @@ int main(int argc, char **argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
         startupOnly = true;
-        starts = argc > 2 ? std::atoi(argv[2]) : 20;
+        starts = argc > 2 ? std::atoi(argv[2]) : 40;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!InitEngine(nullptr, nullptr, 0))
