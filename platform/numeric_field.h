@@ -63,9 +63,8 @@ class NumericField : public QDoubleSpinBox {
     bool edited_ = false;  // edited since the last commit
     bool refused_ = false; // the last commit try was refused, not edited since
     Mark shown_ = Mark::None;
-    QString panelStyle_;
-    quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time           // the style
-                                  // sheet the panel file gave the field
+    QString panelStyle_;          // the style sheet the panel file gave the field
+    quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time
 };
 
 #endif

@@ -71,8 +71,6 @@ int findControl(int panel, int control, Kind kind, Control **out) {
     return 0;
 }
 
-// Turns window-system requests on the panel into panel callback events. A
-// close request never closes the panel by itself: the program decides.
 // The window icon, once the first panel is on screen: reading the image
 // looks up Qt's image format plugins, which would hold up the first
 // window by milliseconds for a picture only the task bar shows. A bitmap:
@@ -86,6 +84,8 @@ void giveIconOnce() {
         0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvadro/kelvadro.png"))); });
 }
 
+// Turns window-system requests on the panel into panel callback events. A
+// close request never closes the panel by itself: the program decides.
 class PanelEvents : public QObject {
   public:
     PanelEvents(int handle, QObject *parent) : QObject(parent), handle_(handle) {}
