@@ -1,16 +1,25 @@
 #include "platform/numeric_field.h"
 
+#include "platform/field_text.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace {
 
-// In hundredths: the largest value a field takes, 65535.99.
-const long kMaxHundredths = 6553599;
+FieldLocale fieldLocale(const QLocale &locale) {
+    FieldLocale field;
+    field.separator = locale.decimalPoint().toStdU32String();
+    const std::u32string zero = locale.zeroDigit().toStdU32String();
+    if (zero.size() == 1)
+        field.zero = zero[0];
+    return field;
+}
 
-QString decimalSeparator(const QLocale &locale) {
-    return locale.decimalPoint();
+QString fromU32(const std::u32string &text) {
+    return QString::fromStdU32String(text);
 }
 
 } // namespace
@@ -24,47 +33,17 @@ NumericField::NumericField(QWidget *parent) : QDoubleSpinBox(parent) {
     });
 }
 
-bool NumericField::parse(const QString &input, const QLocale &locale, double *value) {
-    const QString text = input.trimmed();
-    const QString separator = decimalSeparator(locale);
-    int at = 0;
-    long whole = 0;
-    int digits = 0;
-    // Whole part: counted in hundredths as it grows, stopping as soon as it
-    // passes the maximum so that no run of digits can overflow.
-    while (at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9')) {
-        whole = whole * 10 + (text[at].unicode() - '0');
-        if (whole * 100 > kMaxHundredths)
-            return false;
-        ++at;
-        ++digits;
-    }
-    if (digits == 0)
-        return false;
-    long hundredths = whole * 100;
-    if (at < text.size()) {
-        if (!text.mid(at).startsWith(separator))
-            return false;
-        at += int(separator.size());
-        const int decimals = int(text.size()) - at;
-        if (decimals > 2)
-            return false;
-        for (int i = 0; i < decimals; ++i) {
-            const QChar c = text[at + i];
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-            hundredths += (c.unicode() - '0') * (i == 0 ? 10 : 1);
-        }
-    }
-    if (hundredths > kMaxHundredths)
-        return false;
-    *value = double(hundredths) / 100.0;
-    return true;
+bool NumericField::parse(const QString &text, const QLocale &locale, double *value) {
+    return FieldTextParse(text.toStdU32String(), fieldLocale(locale), value);
 }
 
 QString NumericField::allowedForm(const QLocale &locale) {
-    return tr("Not sent: enter a number from 0 to 65535, up to 2 decimals after \"%1\"")
-        .arg(decimalSeparator(locale));
+    const FieldLocale field = fieldLocale(locale);
+    QString why = QCoreApplication::translate("NumericField", FieldTextAllowed(field))
+                      .arg(fromU32(field.separator));
+    if (field.zero != U'0')
+        why = why.arg(fromU32(FieldTextDigitRange(field)));
+    return why;
 }
 
 void NumericField::adoptRules() {
@@ -72,7 +51,7 @@ void NumericField::adoptRules() {
     // holds 0 ... 65535.99 to the hundredth, and adds nothing to the text.
     setLocale(QLocale());
     setDecimals(2);
-    setRange(0, kMaxHundredths / 100.0);
+    setRange(0, kFieldMaxHundredths / 100.0);
     setPrefix(QString());
     setSuffix(QString());
     setSpecialValueText(QString());
@@ -82,7 +61,11 @@ void NumericField::adoptRules() {
     setButtonSymbols(NoButtons);
     setKeyboardTracking(false);
     setSingleStep(0);
+    // Designer writes a field's own style as bare declarations, which no
+    // rule appended after them could combine with: make them a rule.
     panelStyle_ = styleSheet();
+    if (!panelStyle_.trimmed().isEmpty() && !panelStyle_.contains(QLatin1Char('{')))
+        panelStyle_ = QStringLiteral("QAbstractSpinBox { %1 }").arg(panelStyle_);
     committedText_ = text();
     committedMark_ = Mark::None;
     edited_ = refused_ = false;
@@ -135,11 +118,16 @@ void NumericField::showMark() {
     QFont f = font();
     f.setItalic(mark != Mark::None);
     setFont(f);
+    // The field's name makes the mark's rule outweigh any rule of the panel
+    // file's for the same field.
+    const QString self = objectName().isEmpty()
+                             ? QStringLiteral("QAbstractSpinBox")
+                             : QStringLiteral("QAbstractSpinBox#%1").arg(objectName());
     QString style = panelStyle_;
     if (mark == Mark::Refused)
-        style += QStringLiteral("\nQAbstractSpinBox { border: 2px solid #d32f2f; }");
+        style += QStringLiteral("\n%1 { border: 2px solid #d32f2f; }").arg(self);
     else if (mark != Mark::None)
-        style += QStringLiteral("\nQAbstractSpinBox { border: 2px dashed #e08a00; }");
+        style += QStringLiteral("\n%1 { border: 2px dashed #e08a00; }").arg(self);
     if (style != styleSheet())
         setStyleSheet(style);
 }
@@ -166,17 +154,7 @@ double NumericField::valueFromText(const QString &text) const {
 
 QString NumericField::textFromValue(double value) const {
     // The shortest form of the same number: "12.9", not "12.90".
-    QLocale c = locale();
-    c.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = c.toString(value, 'f', 2);
-    const QString separator = decimalSeparator(c);
-    if (text.contains(separator)) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(separator))
-            text.chop(separator.size());
-    }
-    return text;
+    return fromU32(FieldTextFormat(value, fieldLocale(locale())));
 }
 
 void NumericField::keyPressEvent(QKeyEvent *event) {
@@ -235,6 +213,39 @@ void NumericField::focusOutEvent(QFocusEvent *event) {
 
 void NumericField::wheelEvent(QWheelEvent *event) {
     event->ignore();
+}
+
+template <typename Handle> void NumericField::keepingTypedText(Handle handle) {
+    QLineEdit *edit = lineEdit();
+    const QString typed = edit->text();
+    const int cursor = edit->cursorPosition();
+    handle();
+    if (edit->text() == typed)
+        return;
+    if (edited_ || refused_ || typed != committedText_) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(typed);
+        edit->setCursorPosition(cursor);
+    } else {
+        // Nothing typed: the committed value, shown anew (in a new locale).
+        committedText_ = edit->text();
+    }
+    showMark();
+}
+
+void NumericField::showEvent(QShowEvent *event) {
+    keepingTypedText([&] { QDoubleSpinBox::showEvent(event); });
+}
+
+void NumericField::hideEvent(QHideEvent *event) {
+    keepingTypedText([&] { QDoubleSpinBox::hideEvent(event); });
+}
+
+void NumericField::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LocaleChange)
+        keepingTypedText([&] { QDoubleSpinBox::changeEvent(event); });
+    else
+        QDoubleSpinBox::changeEvent(event);
 }
 
 void NumericField::commit() {

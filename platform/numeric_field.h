@@ -53,8 +53,15 @@ class NumericField : public QDoubleSpinBox {
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
   private:
+    // Runs the spin box's own handling of an event that would put the last
+    // value back over the text (showing, hiding, a locale change), and keeps
+    // the text the operator typed.
+    template <typename Handle> void keepingTypedText(Handle handle);
     void commit();
     void showMark();
 
@@ -63,7 +70,7 @@ class NumericField : public QDoubleSpinBox {
     bool edited_ = false;  // edited since the last commit
     bool refused_ = false; // the last commit try was refused, not edited since
     Mark shown_ = Mark::None;
-    QString panelStyle_;          // the style sheet the panel file gave the field
+    QString panelStyle_;          // the panel file's style sheet, as rules
     quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time
 };
 

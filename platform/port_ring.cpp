@@ -5,6 +5,7 @@
 
 #include <QSerialPortInfo>
 #include <QSet>
+#include <QSignalBlocker>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -62,6 +63,15 @@ void PortRing::adoptItems() {
 void PortRing::relist(const QStringList &found) {
     if (!listsPorts_)
         return;
+    if (popupOpen_) {
+        pending_ = true;
+        pendingFound_ = found;
+        return;
+    }
+    apply(found);
+}
+
+void PortRing::apply(const QStringList &found) {
     QStringList labels = fileItems_;
     QSet<QString> devices;
     for (const QString &item : fileItems_)
@@ -73,15 +83,34 @@ void PortRing::relist(const QStringList &found) {
         devices.insert(device);
         labels.append(labelFor(path));
     }
+    const QString selected = currentText();
+    QString gone;
+    if (!selected.isEmpty() && !labels.contains(selected)) {
+        // Selecting another port in its place would have the next Open
+        // take a line the operator never chose.
+        labels.append(selected);
+        gone = tr("%1 is not there now: the adapter is unplugged, or its monitor ended")
+                   .arg(selected);
+    }
+    if (toolTip() != gone) {
+        setToolTip(gone);
+        setAccessibleDescription(gone);
+    }
     QStringList shown;
     for (int i = 0; i < count(); ++i)
         shown.append(itemText(i));
     listed_ = true;
     if (labels == shown)
         return;
-    const QString selected = currentText();
-    clear();
-    addItems(labels);
+    // Rows the operator sees keep their place where they can: only what
+    // changed after the first difference is rebuilt.
+    int same = 0;
+    while (same < shown.size() && same < labels.size() && shown[same] == labels[same])
+        ++same;
+    const QSignalBlocker quiet(this);
+    while (count() > same)
+        removeItem(count() - 1);
+    addItems(labels.mid(same));
     setCurrentIndex(std::max(0, int(labels.indexOf(selected))));
 }
 
@@ -94,8 +123,24 @@ void PortRing::paintEvent(QPaintEvent *event) {
 }
 
 void PortRing::showPopup() {
+    popupOpen_ = true;
     QComboBox::showPopup();
     listAgain();
+}
+
+void PortRing::hidePopup() {
+    QComboBox::hidePopup();
+    popupOpen_ = false;
+    // After the click that closed the list has chosen its row.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pending_ && !popupOpen_) {
+                pending_ = false;
+                apply(pendingFound_);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void PortRing::listAgain() {

@@ -8,11 +8,14 @@
 #define KELVADRO_PLATFORM_PORT_RING_H
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <future>
 
 class PortRing : public QComboBox {
+    Q_DECLARE_TR_FUNCTIONS(PortRing)
+
   public:
     explicit PortRing(QWidget *parent = nullptr);
     ~PortRing() override;
@@ -21,26 +24,36 @@ class PortRing : public QComboBox {
     // list; the ports found are added once the ring is painted.
     void adoptItems();
     // The file's items, then the found devices (paths) that are not the
-    // same device as one listed before; the selection stays where it can.
+    // same device as one listed before. The selection stays; a selected
+    // device that has gone stays listed and selected, and the ring says it
+    // is gone. While the list is open, nothing moves: a listing waits
+    // until it closes.
     void relist(const QStringList &found);
 
     // Whether it lists the machine's ports, and whether a listing has been
     // applied yet.
     bool listsPorts() const { return listsPorts_; }
     bool hasListed() const { return listed_; }
+    // Whether a listing waits for the open list to close.
+    bool listingWaits() const { return pending_; }
 
     void showPopup() override;
+    void hidePopup() override;
 
   protected:
     void paintEvent(QPaintEvent *event) override;
 
   private:
     void listAgain();
+    void apply(const QStringList &found);
 
     QStringList fileItems_;
     bool listsPorts_ = false;
     bool askedOnce_ = false;
     bool listed_ = false;
+    bool popupOpen_ = false;
+    bool pending_ = false; // a listing arrived while the list was open
+    QStringList pendingFound_;
     std::future<void> listing_;
 };
 

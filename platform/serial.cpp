@@ -205,8 +205,10 @@ int ComWrt(int port, const char *bytes, int count) {
         if (rc < 0)
             return rc;
     }
-    if (count == 0)
+    if (count == 0) {
+        lastErrors.erase(port);
         return 0;
+    }
     QSerialPort &device = *p->device;
     // Qt only queues here and reports everything as written, device or no
     // device; the caller blocks next, without an event loop, so push the
@@ -232,8 +234,18 @@ int ComWrt(int port, const char *bytes, int count) {
         device.clearError();
     }
     const qint64 written = count - pending;
-    if (written > 0)
+    if (written == count) {
+        lastErrors.erase(port);
+        return count;
+    }
+    if (written > 0) {
+        fail(port, p->name,
+             QCoreApplication::translate("Line", "only %1 of %2 bytes went out within the "
+                                                 "time-out; the rest was dropped")
+                 .arg(written)
+                 .arg(count));
         return static_cast<int>(written);
+    }
     fail(port, p->name, QCoreApplication::translate("Line", "nothing written within the time-out"));
     return ENGINE_ERR_TIMEOUT;
 }

@@ -190,6 +190,10 @@ struct OwnerCase {
     bool weUseAlias;
 };
 
+void PrintTo(const OwnerCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 const OwnerCase kOwners[] = {
     {"same name", false, false},
     {"both through the alias", true, true},
@@ -251,6 +255,39 @@ INSTANTIATE_TEST_SUITE_P(Names, LineOwnerTest,
                                                           test::Holder::As::Nobody)),
                          ownerName);
 
+// The reason beside a failed send is the reason for that send: a write
+// that went out only in part says so, and one that went out whole clears
+// whatever an earlier one left.
+TEST(LineReasons, EachWriteLeavesItsOwnReason) {
+    test::Pty pty;
+    const std::string name = pty.slaveName();
+    ASSERT_EQ(OpenComConfig(1, name.c_str(), 9600, 0, 8, 1, 512, 512), 0) << ComErrorText(1);
+    ASSERT_EQ(SetComTime(1, 0.1), 0);
+    // Far more than the pty buffers while nobody reads the far end.
+    const std::string flood(256 * 1024, 'x');
+    testing::internal::CaptureStderr();
+    const int written = ComWrt(1, flood.data(), int(flood.size()));
+    testing::internal::GetCapturedStderr();
+    ASSERT_GT(written, 0);
+    ASSERT_LT(written, int(flood.size()));
+    EXPECT_EQ(ComErrorText(1), name + ": only " + std::to_string(written) + " of " +
+                                   std::to_string(flood.size()) +
+                                   " bytes went out within the time-out; the rest was dropped");
+    pty.readAll(50);
+
+    const std::string bytes = frame(4, "01F4");
+    EXPECT_EQ(ComWrt(1, bytes.data(), int(bytes.size())), int(bytes.size()));
+    EXPECT_EQ(pty.readAll(20), bytes);
+    EXPECT_EQ(ComErrorText(1), "") << "a whole write clears the last reason";
+
+    pty.closeMaster();
+    testing::internal::CaptureStderr();
+    EXPECT_LT(ComWrt(1, bytes.data(), int(bytes.size())), int(bytes.size()));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ComErrorText(1).rfind(name + ": disconnected", 0), 0u) << ComErrorText(1);
+    CloseCom(1);
+}
+
 TEST(LineReasons, PermissionDeniedNamesTheFix) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run the opener as nobody";
@@ -293,16 +330,21 @@ class RingTest : public test::PanelOnLine {
             out.push_back(ring()->itemText(i).toStdString());
         return out;
     }
-    // Opens the list as the operator does, and waits for the new listing.
+    // Opens the list as the operator does and waits for the new listing,
+    // which moves no row while the list is open; closing it applies it.
     void openList() {
+        const std::vector<std::string> before = items();
+        auto *portRing = static_cast<PortRing *>(ring());
         ring()->showPopup();
-        for (int i = 0; i < 100 && items() != expected_; ++i)
+        for (int i = 0; i < 200 && !portRing->listingWaits(); ++i)
             test::pump(5);
+        EXPECT_TRUE(portRing->listingWaits()) << "no listing came while the list was open";
+        EXPECT_EQ(items(), before) << "rows moved under the open list";
         ring()->hidePopup();
+        test::pump(5);
     }
 
     std::string link_;
-    std::vector<std::string> expected_;
 };
 
 TEST_F(RingTest, ListsEachDeviceOnceAndFollowsHotPlug) {
@@ -313,21 +355,31 @@ TEST_F(RingTest, ListsEachDeviceOnceAndFollowsHotPlug) {
 
     ring()->setCurrentIndex(3);
     fakePorts = {"/dev/ttyFAKE1", "/dev/ttyACM0"};
-    expected_ = {link_, "ttyUSB9", "ttyFAKE1", "ttyACM0"};
     openList();
-    EXPECT_EQ(items(), expected_) << "plugged in after start";
+    EXPECT_EQ(items(), (Items{link_, "ttyUSB9", "ttyFAKE1", "ttyACM0"})) << "plugged in after start";
     EXPECT_EQ(ring()->currentText(), "ttyFAKE1") << "the selection stays";
 
-    fakePorts = {};
-    expected_ = {link_, "ttyUSB9"};
+    EXPECT_EQ(ring()->toolTip(), "");
+
+    fakePorts = {"/dev/ttyACM0"};
     openList();
-    EXPECT_EQ(items(), expected_) << "unplugged ports leave; the panel's own stay";
-    EXPECT_EQ(ring()->currentIndex(), 0);
+    EXPECT_EQ(items(), (Items{link_, "ttyUSB9", "ttyACM0", "ttyFAKE1"}))
+        << "the selected port stays listed after it went";
+    EXPECT_EQ(ring()->currentText(), "ttyFAKE1") << "no other port is chosen in its place";
+    EXPECT_EQ(ring()->toolTip().toStdString(),
+              "ttyFAKE1 is not there now: the adapter is unplugged, or its monitor ended");
+
+    ring()->setCurrentIndex(1);
+    fakePorts = {};
+    openList();
+    EXPECT_EQ(items(), (Items{link_, "ttyUSB9"})) << "unplugged ports leave; the panel's own stay";
+    EXPECT_EQ(ring()->currentIndex(), 1);
+    EXPECT_EQ(ring()->toolTip(), "");
 
     // The operator opens what the list shows.
     fakePorts = {"/dev/ttyACM0"};
-    expected_ = {link_, "ttyUSB9", "ttyACM0"};
     openList();
+    EXPECT_EQ(items(), (Items{link_, "ttyUSB9", "ttyACM0"}));
     ring()->setCurrentIndex(0);
     open();
     EXPECT_EQ(kelvadro::port, 1);

@@ -129,6 +129,7 @@ std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks);
 class Holder {
   public:
     enum class As { Us, Nobody };
+    friend void PrintTo(As as, std::ostream *out) { *out << (as == As::Us ? "us" : "nobody"); }
     explicit Holder(const std::string &device, As as = As::Us);
     ~Holder();
     int result() const { return result_; }          // OpenComConfig's

@@ -71,6 +71,10 @@
         <source>%1 holds too many virtual lines</source>
         <translation>%1에 가상 회선이 너무 많습니다</translation>
     </message>
+    <message>
+        <source>only %1 of %2 bytes went out within the time-out; the rest was dropped</source>
+        <translation>제한 시간 안에 %2바이트 중 %1바이트만 나갔습니다. 나머지는 버렸습니다</translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>
@@ -120,6 +124,10 @@
     <message>
         <source>Not sent: the send failed; Enter tries again</source>
         <translation>전송 안 됨: 전송 실패; Enter로 다시 시도합니다</translation>
+    </message>
+    <message>
+        <source>Not sent: enter a number from 0 to 65535 in digits 0-9 or %2, up to 2 decimals after &quot;%1&quot;</source>
+        <translation>전송 안 됨: 0부터 65535까지의 숫자를 0-9 또는 %2 숫자로 입력하십시오. &quot;%1&quot; 뒤로 소수 2자리까지</translation>
     </message>
 </context>
 <context>
@@ -302,6 +310,13 @@
     <message>
         <source>too large to be a panel file</source>
         <translation>패널 파일이라기에는 너무 큽니다</translation>
+    </message>
+</context>
+<context>
+    <name>PortRing</name>
+    <message>
+        <source>%1 is not there now: the adapter is unplugged, or its monitor ended</source>
+        <translation>%1이(가) 지금 없습니다: 어댑터가 뽑혔거나 모니터가 끝났습니다</translation>
     </message>
 </context>
 </TS>

@@ -11,5 +11,5 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$source/resources/Kelvadro.uir" "$work/Kelvadro.ui"
 "$lupdate" -silent -locations none -no-obsolete -extensions cpp,h \
-    -tr-function-alias translate+=LineTranslate -I "$source" \
+    -tr-function-alias translate+=LineTranslate,QT_TRANSLATE_NOOP+=KELVADRO_TEXT -I "$source" \
     "$source/platform" "$source/monitor" "$work/Kelvadro.ui" -ts "$ts"
