@@ -177,6 +177,9 @@ void NumericField::keyPressEvent(QKeyEvent *event) {
         return;
     case Qt::Key_Escape:
         if (text() != committedText_ || refused_ || edited_) {
+            double committed = 0;
+            if (parse(committedText_, locale(), &committed))
+                setValue(committed);
             lineEdit()->setText(committedText_);
             edited_ = refused_ = false;
             showMark();

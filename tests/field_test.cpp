@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -107,45 +111,71 @@ class TypedTextTest : public test::PanelOnLine, public testing::WithParamInterfa
         return path;
     }
 
-    // D and O in a row's text, for this locale.
-    std::string spelled(const char *text) {
-        const bool comma = QLocale().decimalPoint() == ",";
-        std::string out = text;
-        for (char &c : out)
-            if (c == 'D')
-                c = comma ? ',' : '.';
-            else if (c == 'O')
-                c = comma ? '.' : ',';
-        return out;
+    // D and O in a row's text, for this locale: its decimal separator and
+    // another one; with localDigits, its own digits for the ASCII ones.
+    static std::string spelled(const char *text, bool localDigits = false) {
+        const QLocale locale;
+        const QString separator = locale.decimalPoint();
+        const QString other = separator == "." ? "," : ".";
+        const char32_t zero = locale.zeroDigit().toStdU32String()[0];
+        QString out;
+        for (const char *c = text; *c; ++c) {
+            if (*c == 'D')
+                out += separator;
+            else if (*c == 'O')
+                out += other;
+            else if (localDigits && *c >= '0' && *c <= '9')
+                out += QString::fromStdU32String(std::u32string(1, zero + (*c - '0')));
+            else
+                out += QLatin1Char(*c);
+        }
+        return out.toStdString();
     }
 };
 
 TEST_P(TypedTextTest, SendsExactlyTheNumberTypedOrNothing) {
     ASSERT_EQ(QLocale().decimalPoint() == ",", std::string(GetParam().locale) == "de_DE");
+    const bool ownDigits = QLocale().zeroDigit() != "0";
     int station = 1;
     for (const Typed &row : kTyped) {
-        for (Qt::Key commit : {Qt::Key_Return, Qt::Key_Tab}) {
-            const std::string typed = spelled(row.typed);
-            SCOPED_TRACE(testing::Message() << "typed \"" << typed << "\", committed by "
-                                            << (commit == Qt::Key_Return ? "Enter" : "Tab"));
-            // Each try in the next field, so a refused text left behind never
-            // decides the next row.
-            station = station % 10 + 1;
-            field(station)->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(field(station), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(field(station), Qt::Key_Delete);
-            type(station, typed.c_str());
-            EXPECT_EQ(field(station)->text().toStdString(), typed) << "every key stays as typed";
-            key(station, commit);
-            EXPECT_EQ(pty_.readAll(20), row.data ? frame(station, row.data) : "");
-            EXPECT_EQ(field(station)->text().toStdString(), row.shown ? spelled(row.shown) : typed);
-            const std::string why = description(station);
-            EXPECT_EQ(field(station)->toolTip().toStdString(), why);
-            if (row.data) {
-                EXPECT_EQ(why, "");
-            } else {
-                EXPECT_EQ(why.rfind("Not sent: enter a number from 0 to 65535", 0), 0u) << why;
-                EXPECT_NE(why.find(spelled("D")), std::string::npos) << why;
+        for (bool localDigits : {false, true}) {
+            if (localDigits && !ownDigits)
+                continue;
+            for (Qt::Key commit : {Qt::Key_Return, Qt::Key_Tab}) {
+                const std::string typed = spelled(row.typed, localDigits);
+                SCOPED_TRACE(testing::Message() << "typed \"" << typed << "\", committed by "
+                                                << (commit == Qt::Key_Return ? "Enter" : "Tab"));
+                // Each try in the next field, so a refused text left behind
+                // never decides the next row.
+                station = station % 10 + 1;
+                field(station)->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(field(station), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(field(station), Qt::Key_Delete);
+                typeText(station, typed);
+                EXPECT_EQ(field(station)->text().toStdString(), typed)
+                    << "every key stays as typed";
+                key(station, commit);
+                EXPECT_EQ(pty_.readAll(20), row.data ? frame(station, row.data) : "");
+                // A committed number is shown in the locale's digits.
+                EXPECT_EQ(field(station)->text().toStdString(),
+                          row.data ? spelled(row.shown ? row.shown : row.typed, ownDigits)
+                                   : typed);
+                const std::string why = description(station);
+                EXPECT_EQ(field(station)->toolTip().toStdString(), why);
+                if (row.data) {
+                    EXPECT_EQ(why, "");
+                    key(station, Qt::Key_Return);
+                    EXPECT_EQ(pty_.readAll(20), frame(station, row.data))
+                        << "Enter again sends what the field shows";
+                } else {
+                    EXPECT_EQ(why.rfind("Not sent: enter a number from 0 to 65535", 0), 0u)
+                        << why;
+                    EXPECT_NE(why.find("after \"" + spelled("D") + "\""), std::string::npos)
+                        << why;
+                    if (ownDigits) {
+                        EXPECT_NE(why.find(spelled("0-9", true)), std::string::npos) << why;
+                    }
+                }
             }
         }
     }
@@ -160,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
     Locales, TypedTextTest,
     testing::Values(Setting{"C", Panel::Shipped}, Setting{"en_US", Panel::Shipped},
                     Setting{"ko_KR", Panel::Shipped}, Setting{"de_DE", Panel::Shipped},
+                    Setting{"ar_EG", Panel::Shipped}, Setting{"fa_IR", Panel::Shipped},
                     Setting{"C", Panel::Narrowed}, Setting{"C", Panel::Loosened}),
     settingName);
 
@@ -253,6 +284,157 @@ TEST_F(NotSentTest, AHeldEnterCommitsOnce) {
     // Auto-repeat never commits, but a fresh press still does.
     key(4, Qt::Key_Return);
     EXPECT_EQ(pty_.readAll(20), frame(4, "01F4"));
+}
+
+// What the window system may do to a panel while a field holds text the
+// operator typed and has not sent: none of it may put another text in its
+// place, send anything, or change the mark.
+enum class Disturbance { HideAndShow, MinimiseAndRestore, ActivationLoss, LocaleRedisplay };
+
+struct DisturbedCase {
+    const char *name;
+    Disturbance disturbance;
+    const char *typed;
+    bool refused; // Enter was pressed on a text the field refuses
+};
+
+void PrintTo(const DisturbedCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+const DisturbedCase kDisturbed[] = {
+    {"hide and show, refused text", Disturbance::HideAndShow, "70000", true},
+    {"hide and show, number not sent", Disturbance::HideAndShow, "600", false},
+    {"minimise and restore, refused text", Disturbance::MinimiseAndRestore, "70000", true},
+    {"minimise and restore, number not sent", Disturbance::MinimiseAndRestore, "600", false},
+    {"activation loss, refused text", Disturbance::ActivationLoss, "70000", true},
+    {"activation loss, number not sent", Disturbance::ActivationLoss, "600", false},
+    {"locale redisplay, refused text", Disturbance::LocaleRedisplay, "70000", true},
+    {"locale redisplay, number not sent", Disturbance::LocaleRedisplay, "600", false},
+};
+
+class DisturbedTest : public test::PanelOnLine, public testing::WithParamInterface<DisturbedCase> {
+  protected:
+    void disturb() {
+        QWidget *panel = enginePanelWidget(handle_);
+        switch (GetParam().disturbance) {
+        case Disturbance::HideAndShow:
+            panel->hide();
+            test::pump(20);
+            test::showActive(handle_);
+            break;
+        case Disturbance::MinimiseAndRestore:
+            panel->showMinimized();
+            test::pump(20);
+            panel->showNormal();
+            test::showActive(handle_);
+            break;
+        case Disturbance::ActivationLoss: {
+            QWidget other;
+            other.show();
+            QApplication::setActiveWindow(&other);
+            test::pump(20);
+            test::showActive(handle_);
+            break;
+        }
+        case Disturbance::LocaleRedisplay: {
+            QEvent change(QEvent::LocaleChange);
+            QApplication::sendEvent(field(4), &change);
+            test::pump(20);
+            break;
+        }
+        }
+    }
+};
+
+TEST_P(DisturbedTest, TypedTextStaysUnsentAndMarked) {
+    open();
+    type(4, "500");
+    key(4, Qt::Key_Return);
+    ASSERT_EQ(pty_.readAll(20), frame(4, "01F4"));
+    type(4, "");
+    QTest::keyClick(field(4), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field(4), Qt::Key_Delete);
+    type(4, GetParam().typed);
+    if (GetParam().refused)
+        key(4, Qt::Key_Return);
+    const std::string mark = description(4);
+    ASSERT_EQ(mark.rfind("Not sent", 0), 0u) << mark;
+
+    disturb();
+    EXPECT_EQ(field(4)->text().toStdString(), GetParam().typed);
+    EXPECT_EQ(description(4), mark);
+    EXPECT_EQ(field(4)->toolTip().toStdString(), mark);
+    EXPECT_EQ(pty_.readAll(50), "") << "nothing goes out";
+
+    key(4, Qt::Key_Escape);
+    EXPECT_EQ(field(4)->text(), "500");
+    EXPECT_EQ(field(4)->value(), 500.0) << "Escape restores the value with the text";
+    EXPECT_EQ(description(4), "");
+    key(4, Qt::Key_Tab);
+    EXPECT_EQ(pty_.readAll(50), "") << "leaving after Escape sends nothing";
+}
+
+std::string disturbedName(const testing::TestParamInfo<DisturbedCase> &row) {
+    return test::testName(row.param.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disturbances, DisturbedTest, testing::ValuesIn(kDisturbed),
+                         disturbedName);
+
+// The marks are seen on a field the panel file styles with the bare
+// declarations Designer writes: a red frame for a refused text, an orange
+// one for a number not sent.
+class StyledFieldTest : public test::PanelOnLine {
+  protected:
+    // Pixels of about this colour in the field as drawn.
+    int pixels(QRgb colour) {
+        const QImage image = field(4)->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (std::abs(qRed(p) - qRed(colour)) < 40 &&
+                    std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                    std::abs(qBlue(p) - qBlue(colour)) < 40)
+                    ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(StyledFieldTest, MarksShowOverAPanelFilesOwnStyle) {
+    std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
+    const std::string buttons = "<property name=\"buttonSymbols\">";
+    const std::string style = "<property name=\"styleSheet\"><string>background-color: #ffffff; "
+                              "color: #202020; border: 1px solid #a0a0a0;</string></property>\n";
+    int styled = 0;
+    for (std::size_t at = 0; (at = text.find(buttons, at)) != std::string::npos; ++styled) {
+        text.insert(at, style);
+        at += style.size() + buttons.size();
+    }
+    ASSERT_EQ(styled, 10);
+    const std::string path = dir_.filePath("styled.uir").toStdString();
+    test::writeFile(path, text);
+    reload(path);
+    open();
+
+    const QRgb red = qRgb(0xd3, 0x2f, 0x2f);
+    const QRgb orange = qRgb(0xe0, 0x8a, 0x00);
+    EXPECT_EQ(pixels(red), 0);
+    EXPECT_EQ(pixels(orange), 0);
+    type(4, "70000");
+    key(4, Qt::Key_Return);
+    const int frame = 2 * field(4)->width();
+    EXPECT_GT(pixels(red), frame) << "a refused text is framed in red";
+    key(4, Qt::Key_Escape);
+    type(4, "600");
+    EXPECT_GT(pixels(orange), frame / 2) << "a number not sent is framed in orange (dashed)";
+    EXPECT_EQ(pixels(red), 0);
+    key(4, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(20), test::frame(4, "0258"));
+    EXPECT_EQ(pixels(orange), 0);
+    EXPECT_EQ(pixels(red), 0);
 }
 
 } // namespace

@@ -318,6 +318,18 @@ void PanelOnLine::type(int station, const char *text) {
     pump();
 }
 
+void PanelOnLine::typeText(int station, const std::string &utf8) {
+    field(station)->setFocus(Qt::TabFocusReason);
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field(station), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field(station), &release);
+    }
+    pump();
+}
+
 void PanelOnLine::key(int station, Qt::Key key, bool autoRepeat) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
     QApplication::sendEvent(field(station), &press);

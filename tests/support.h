@@ -155,6 +155,8 @@ class PanelOnLine : public testing::Test {
     NumericField *field(int station);
     // Focuses a station's field and types into it.
     void type(int station, const char *text);
+    // Types any text, one key event per character (any script).
+    void typeText(int station, const std::string &utf8);
     void key(int station, Qt::Key key, bool autoRepeat = false);
     // What the field tells a screen reader beyond its name.
     std::string description(int station);
