@@ -14,6 +14,7 @@
 #include <QUiLoader>
 #include <QXmlStreamReader>
 
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -107,6 +108,25 @@ QString checkXml(const QByteArray &data, Check check) {
     return QString();
 }
 
+// Whether the first "</ui>" in the file (white space allowed before its
+// ">") is followed by nothing but white space. Markup cannot hold a "<" but
+// in comments, CDATA and processing instructions, so a first one that is not
+// the root's own end tag always has more after it; and when it is the
+// root's, the builder has read everything before it.
+bool endsAtFirstEndTag(const QByteArray &data) {
+    for (qsizetype at = data.indexOf("</ui"); at >= 0; at = data.indexOf("</ui", at + 1)) {
+        qsizetype end = at + 4;
+        while (end < data.size() && std::isspace(static_cast<unsigned char>(data[end])))
+            ++end;
+        if (end == at + 4 && end < data.size() && data[end] != '>')
+            continue; // "</uiname": another element
+        if (end >= data.size() || data[end] != '>')
+            return false;
+        return data.mid(end + 1).trimmed().isEmpty();
+    }
+    return false;
+}
+
 } // namespace
 
 int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
@@ -161,7 +181,7 @@ QWidget *engineBuildForm(QByteArray &data, const QString &path) {
     // form. The builder reads up to the root's end tag and fails on any fault
     // before it, so the whole file is checked only when the build failed (to
     // say why in plain words) or when something follows that end tag.
-    if (!form || !data.trimmed().endsWith("</ui>")) {
+    if (!form || !endsAtFirstEndTag(data)) {
         const QString xmlProblem = checkXml(data, Check::Whole);
         if (!xmlProblem.isEmpty()) {
             delete form;
