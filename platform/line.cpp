@@ -63,8 +63,11 @@ int InitLineEngine(void) {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) or output pipe (SIGPIPE) ends it the same
+    // way; only what no process can catch leaves the link, and its lock
+    // goes with the process.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaction(signal, &action, nullptr);
     return 1;
 }
 

@@ -6,7 +6,8 @@
 //   WatchVirtualLine     create a pseudo-terminal pair; report what the
 //                        program writes to its device, and offer the device
 //                        to the panel's port list under a label
-//   RunUntilInterrupted  report until SIGINT or SIGTERM, or the line fails;
+//   RunUntilInterrupted  report until SIGINT, SIGTERM, SIGHUP or SIGPIPE, or
+//                        the line fails;
 //                        the offered virtual line is taken back
 //   LineSeconds          a monotonic clock, in seconds
 //   LineTimeOfDay        the local time as "HH:MM:SS.mmm"

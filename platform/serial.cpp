@@ -113,10 +113,22 @@ int openDevice(int number, Port &port) {
         fail(number, port.name, QCoreApplication::translate("Line", "unsupported line settings"));
         return ENGINE_ERR_ARGUMENT;
     }
+    const bool virtualLine = engineIsVirtualLineLabel(port.name);
+    const QString monitorEnded = QCoreApplication::translate(
+        "Line", "its monitor has ended; start kelvadro-monitor --virtual again");
+    if (virtualLine && engineVirtualLinePath(port.name).isEmpty()) {
+        fail(number, port.name, monitorEnded);
+        return ENGINE_ERR_DEVICE;
+    }
     // Qt takes a lock file and TIOCEXCL. Root passes TIOCEXCL, so the lock
     // file is what keeps a second holder out in every case.
     if (!device->open(QIODevice::ReadWrite)) {
         fail(number, port.name, openFailure(real, *device));
+        return ENGINE_ERR_DEVICE;
+    }
+    if (virtualLine && !engineVirtualLineHolds(port.name, int(device->handle()))) {
+        device->close();
+        fail(number, port.name, monitorEnded);
         return ENGINE_ERR_DEVICE;
     }
     QObject::connect(device.get(), &QSerialPort::errorOccurred,

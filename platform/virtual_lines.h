@@ -3,8 +3,10 @@
 // device, named after the label the port list shows ("virtual line",
 // "virtual line 2", ...), in a folder that only that user can write:
 // $XDG_RUNTIME_DIR/kelvadro, or /tmp/kelvadro-UID where there is no
-// runtime folder. The panel lists and opens only links that pass the same
-// checks, so nothing another user places is ever offered.
+// runtime folder, and holds a lock on "<label>.lock" beside it while it
+// runs. The panel lists and opens only links that pass the same checks and
+// whose lock is held, to a pty of the same user's, so nothing another user
+// places, and nothing a monitor that ended left behind, is ever offered.
 #ifndef KELVADRO_PLATFORM_VIRTUAL_LINES_H
 #define KELVADRO_PLATFORM_VIRTUAL_LINES_H
 
@@ -19,6 +21,14 @@ QStringList engineListVirtualLines();
 
 // The path behind a label, when the label names a trusted link; else empty.
 QString engineVirtualLinePath(const QString &label);
+
+// Whether a name has the form of a virtual line's label.
+bool engineIsVirtualLineLabel(const QString &name);
+
+// After opening the device behind a label: whether fd is that very device
+// and its monitor still holds it (a pty number is reused as soon as the
+// monitor lets go of it).
+bool engineVirtualLineHolds(const QString &label, int fd);
 
 // The label a listed path is shown with: its file name.
 QString engineVirtualLineLabel(const QString &path);

@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <random>
@@ -268,6 +270,51 @@ TEST_F(VirtualLine, TwoMonitorsTwoLabels) {
     const QStringList items = ringItems();
     EXPECT_TRUE(items.contains("virtual line") && items.contains("virtual line 2"))
         << items.join(", ").toStdString();
+}
+
+// However a monitor ends, what it offered is never listed again, and the
+// next monitor gets the first label back.
+TEST_F(VirtualLine, AMonitorThatEndedLeavesNothingListed) {
+    engineSetPortLister([] { return QStringList(); });
+    for (int signal : {SIGHUP, SIGPIPE, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        {
+            Monitor monitor({"--virtual"});
+            ASSERT_EQ(engineListPorts().size(), 1) << monitor.output().toStdString();
+            monitor.interrupt(signal);
+        }
+        EXPECT_EQ(engineListPorts(), QStringList());
+        EXPECT_EQ(engineVirtualLinePath("virtual line"), "");
+        Monitor next({"--virtual"});
+        EXPECT_TRUE(next.output().contains("pick \"virtual line\" and press Open"))
+            << next.output().toStdString();
+        EXPECT_EQ(next.interrupt(SIGTERM), 0);
+    }
+    engineSetPortLister(nullptr);
+}
+
+// A killed monitor's pty number goes to the next terminal the user opens:
+// its left-over link must lead nowhere, so no frame lands in a shell.
+TEST_F(VirtualLine, ALeftOverLinkToAReusedPtyIsNeitherListedNorOpened) {
+    engineSetPortLister([] { return QStringList(); });
+    {
+        Monitor monitor({"--virtual"});
+        monitor.interrupt(SIGKILL);
+    }
+    const QString link = folder_ + "/virtual line";
+    ASSERT_TRUE(QFileInfo(link).isSymLink()) << "nothing can take it back after kill -9";
+    test::Pty terminal; // the user's next terminal, very likely the same number
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(terminal.slaveName()), link));
+    EXPECT_EQ(engineListPorts(), QStringList());
+    testing::internal::CaptureStderr();
+    EXPECT_NE(OpenComConfig(1, "virtual line", 9600, 0, 8, 1, 512, 512), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ComErrorText(1),
+              "virtual line: its monitor has ended; start kelvadro-monitor --virtual again");
+    EXPECT_EQ(terminal.readAll(20), "");
+    CloseCom(1);
+    engineSetPortLister(nullptr);
 }
 
 // Links the panel must neither list nor open: the folder or the link is

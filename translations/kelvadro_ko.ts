@@ -64,16 +64,20 @@
         <translation>%1을(를) 만들 수 없습니다: %2</translation>
     </message>
     <message>
-        <source>%1 is not a folder of this user&apos;s alone (mode 0700); remove it and start again</source>
-        <translation>%1은(는) 이 사용자 전용 폴더(모드 0700)가 아닙니다; 지우고 다시 시작하십시오</translation>
-    </message>
-    <message>
         <source>%1 holds too many virtual lines</source>
         <translation>%1에 가상 회선이 너무 많습니다</translation>
     </message>
     <message>
         <source>only %1 of %2 bytes went out within the time-out; the rest was dropped</source>
         <translation>제한 시간 안에 %2바이트 중 %1바이트만 나갔습니다. 나머지는 버렸습니다</translation>
+    </message>
+    <message>
+        <source>its monitor has ended; start kelvadro-monitor --virtual again</source>
+        <translation>모니터가 끝났습니다. kelvadro-monitor --virtual을 다시 시작하십시오</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of this user&apos;s alone (mode 0700); set XDG_RUNTIME_DIR to a folder of your own, or ask root to remove it</source>
+        <translation>%1은(는) 이 사용자만의 폴더(모드 0700)가 아닙니다. XDG_RUNTIME_DIR을 자신의 폴더로 설정하거나 root에게 삭제를 요청하십시오</translation>
     </message>
 </context>
 <context>
