@@ -56,7 +56,8 @@ int InitEngine(void *, char **, int) {
         return 1;
     if (!haveDisplay()) {
         engineReport("display", "no display to show the panel on (DISPLAY, WAYLAND_DISPLAY "
-                                "and QT_QPA_PLATFORM are all unset)");
+                                "and QT_QPA_PLATFORM are all unset); without a desktop, "
+                                "xvfb-run kelvadro runs it on a virtual one");
         return 0;
     }
     // The program takes no arguments; Qt must not take any either (-platform,

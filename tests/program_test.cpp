@@ -130,7 +130,7 @@ TEST(Program, WithoutAUsableDisplayFailsWithOneLine) {
         const char *display; // nullptr: none set at all
         const char *reason;
     } cases[] = {
-        {nullptr, "no display"}, {":987", "cannot open the display"}, // no X server there
+        {nullptr, "xvfb-run kelvadro runs it"}, {":987", "cannot open the display"}, // no X server there
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.display ? c.display : "unset");
