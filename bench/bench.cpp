@@ -13,8 +13,8 @@
 #include "app/shell.h"
 #include "link/connection.h"
 #include "link/frame.h"
-#include "platform/engine_qt.h"
-#include "platform/port_ring.h"
+#include "platform/qt/engine_qt.h"
+#include "platform/qt/port_ring.h"
 #include "xwatch.h"
 
 #include <QApplication>

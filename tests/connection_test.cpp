@@ -3,7 +3,7 @@
 #include "support.h"
 
 #include "link/connection.h"
-#include "platform/port_ring.h"
+#include "platform/qt/port_ring.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "link/connection.h"
-#include "platform/core.h"
+#include "platform/qt/core.h"
 
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 
 #include "link/connection.h"
 
-#include "platform/port_ring.h"
-#include "platform/virtual_lines.h"
+#include "platform/qt/port_ring.h"
+#include "platform/qt/virtual_lines.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "app/shell.h"
 #include "link/connection.h"
-#include "platform/port_ring.h"
+#include "platform/qt/port_ring.h"
 
 #include <QApplication>
 #include <QDir>

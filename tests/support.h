@@ -3,7 +3,7 @@
 #ifndef KELVADRO_TESTS_SUPPORT_H
 #define KELVADRO_TESTS_SUPPORT_H
 
-#include "platform/engine_qt.h"
+#include "platform/qt/engine_qt.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,10 +1,11 @@
 // Panel files: found by name where the program is, checked, and built as a
 // Designer form with the engine's own widgets.
-#include "platform/panel_file.h"
+#include "platform/qt/panel_file.h"
 
-#include "platform/core.h"
-#include "platform/numeric_field.h"
-#include "platform/port_ring.h"
+#include "platform/qt/core.h"
+#include "platform/panel_rules.h"
+#include "platform/qt/numeric_field.h"
+#include "platform/qt/port_ring.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -82,7 +83,7 @@ enum class Check { Head, Whole };
 // well-formed; returns an empty string or the reason.
 QString checkXml(const QByteArray &data, Check check) {
     if (data.trimmed().isEmpty())
-        return QCoreApplication::translate("PanelFile", "empty file");
+        return QCoreApplication::translate("PanelFile", PanelReasons::kEmpty);
     QXmlStreamReader xml(data);
     bool sawRoot = false;
     while (!xml.atEnd()) {
@@ -90,21 +91,20 @@ QString checkXml(const QByteArray &data, Check check) {
         if (xml.isStartElement() && !sawRoot) {
             sawRoot = true;
             if (xml.name() != QLatin1String("ui"))
-                return QCoreApplication::translate("PanelFile", "root element is <%1>, not <ui>")
+                return QCoreApplication::translate("PanelFile", PanelReasons::kWrongRoot)
                     .arg(xml.name());
             if (check == Check::Head)
                 break;
         }
         if (xml.isDTD())
-            return QCoreApplication::translate("PanelFile",
-                                               "document type declarations are not allowed");
+            return QCoreApplication::translate("PanelFile", PanelReasons::kDocumentType);
     }
     if (xml.hasError())
-        return QCoreApplication::translate("PanelFile", "not well-formed XML (line %1: %2)")
+        return QCoreApplication::translate("PanelFile", PanelReasons::kNotWellFormed)
             .arg(xml.lineNumber())
             .arg(xml.errorString());
     if (!sawRoot)
-        return QCoreApplication::translate("PanelFile", "empty file");
+        return QCoreApplication::translate("PanelFile", PanelReasons::kEmpty);
     return QString();
 }
 
@@ -135,8 +135,8 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
     if (path->isEmpty()) {
         engineReport(name.isEmpty() ? QStringLiteral("panel file") : name,
                      tried.isEmpty()
-                         ? QCoreApplication::translate("PanelFile", "no file name given")
-                         : QCoreApplication::translate("PanelFile", "not found in %1")
+                         ? QCoreApplication::translate("PanelFile", PanelReasons::kNoFileName)
+                         : QCoreApplication::translate("PanelFile", PanelReasons::kNotFoundIn)
                                .arg(tried.join(" or ")));
         return ENGINE_ERR_FILE;
     }
@@ -144,8 +144,8 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
     const QFileInfo info(*path);
     if (!info.exists() || !info.isFile()) {
         engineReport(*path, info.exists()
-                                ? QCoreApplication::translate("PanelFile", "not a regular file")
-                                : QCoreApplication::translate("PanelFile", "not found"));
+                                ? QCoreApplication::translate("PanelFile", PanelReasons::kNotARegularFile)
+                                : QCoreApplication::translate("PanelFile", PanelReasons::kNotFound));
         return ENGINE_ERR_FILE;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -154,7 +154,7 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
     }
     if (file.size() > kMaxPanelFileSize) {
         engineReport(*path,
-                     QCoreApplication::translate("PanelFile", "too large to be a panel file"));
+                     QCoreApplication::translate("PanelFile", PanelReasons::kTooLarge));
         return ENGINE_ERR_FORMAT;
     }
     *data = file.readAll();
@@ -194,7 +194,7 @@ QWidget *engineBuildForm(QByteArray &data, const QString &path) {
         if (why.isEmpty() && !capturedMessages.isEmpty())
             why = capturedMessages.first();
         engineReport(path, why.isEmpty()
-                               ? QCoreApplication::translate("PanelFile", "not a usable form")
+                               ? QCoreApplication::translate("PanelFile", PanelReasons::kNotUsable)
                                : why.simplified());
         return nullptr;
     }

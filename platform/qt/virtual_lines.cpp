@@ -1,4 +1,4 @@
-#include "platform/virtual_lines.h"
+#include "platform/qt/virtual_lines.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,9 @@
 // Panels: loading a Designer form as a panel, binding its callbacks by name,
 // and the control operations.
-#include "platform/engine_qt.h"
-#include "platform/panel_file.h"
-#include "platform/port_ring.h"
+#include "platform/qt/engine_qt.h"
+#include "platform/qt/panel_file.h"
+#include "platform/qt/port_ring.h"
+#include "platform/panel_rules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The names a panel file uses for the engine's own data, as dynamic
-// properties of its widgets.
-const char *const kPanelIdProperty = "panelId";
-const char *const kControlIdProperty = "controlId";
-const char *const kCallbackProperty = "callback";
 
 enum class Kind { Numeric, Button, Ring };
 
@@ -44,13 +39,6 @@ std::map<int, Panel> panels;
 int nextPanelHandle = 1;
 int lastShownPanel = 0;
 std::vector<CallbackEntry> registered;
-
-const CallbackEntry *findCallback(const QString &name) {
-    for (const CallbackEntry &entry : registered)
-        if (entry.name && name == QLatin1String(entry.name))
-            return &entry;
-    return nullptr;
-}
 
 Panel *findPanel(int handle) {
     auto it = panels.find(handle);
@@ -137,99 +125,58 @@ void sendCommit(int panel, int control) {
     engineDispatch([=] { callback(panel, control, EVENT_COMMIT, nullptr, 0, 0); });
 }
 
-bool kindOf(QWidget *widget, Kind *kind) {
-    if (dynamic_cast<NumericField *>(widget))
-        *kind = Kind::Numeric;
-    else if (qobject_cast<QPushButton *>(widget))
-        *kind = Kind::Button;
-    else if (dynamic_cast<PortRing *>(widget))
-        *kind = Kind::Ring;
-    else
-        return false;
-    return true;
+// A property as the shared rules read it.
+PanelValue valueOf(const QVariant &property) {
+    PanelValue value;
+    value.present = property.isValid();
+    value.text = property.toString().toStdString();
+    value.isBool = property.typeId() == QMetaType::Bool;
+    return value;
 }
 
-QString describe(QWidget *widget) {
-    return QStringLiteral("widget '%1' (%2)")
-        .arg(widget->objectName(), widget->metaObject()->className());
+Kind kindOf(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::Button:
+        return Kind::Button;
+    case ControlKind::Ring:
+        return Kind::Ring;
+    default:
+        return Kind::Numeric;
+    }
 }
 
 // Reads the engine's properties off a freshly built form into *panel.
 // Returns 0, or an error code with *why set.
 int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
-    if (qobject_cast<QDialog *>(form)) {
-        // A dialog closes itself on Escape without a close request.
-        *why = QCoreApplication::translate("PanelFile",
-                                           "the top-level widget is a QDialog; use a QWidget");
-        return ENGINE_ERR_FORMAT;
+    PanelForm described;
+    described.className = form->metaObject()->className();
+    described.panelId = valueOf(form->property(PANEL_PROPERTY_PANEL_ID));
+    described.callback = valueOf(form->property(PANEL_PROPERTY_CALLBACK));
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        PanelWidget w;
+        // The engine's own widgets stand for the Designer classes they replace.
+        w.className = dynamic_cast<NumericField *>(widget) ? "QDoubleSpinBox"
+                      : dynamic_cast<PortRing *>(widget)   ? "QComboBox"
+                                                           : widget->metaObject()->className();
+        w.objectName = widget->objectName().toStdString();
+        w.controlId = valueOf(widget->property(PANEL_PROPERTY_CONTROL_ID));
+        w.callback = valueOf(widget->property(PANEL_PROPERTY_CALLBACK));
+        described.widgets.push_back(w);
     }
-    bool ok = false;
-    const QVariant id = form->property(kPanelIdProperty);
-    const int formId = id.toInt(&ok);
-    if (!id.isValid() || !ok || formId != panelId) {
-        *why = id.isValid()
-                   ? QCoreApplication::translate("PanelFile", "holds panel %1, not panel %2")
-                         .arg(id.toString())
-                         .arg(panelId)
-                   : QCoreApplication::translate("PanelFile",
-                                                 "has no panel %1 (no '%2' property on the form)")
-                         .arg(panelId)
-                         .arg(kPanelIdProperty);
-        return ENGINE_ERR_PANEL;
+    BoundPanel bound;
+    Reason reason;
+    const int rc = PanelBind(described, panelId, registered.data(), registered.size(), &bound,
+                             &reason);
+    if (rc < 0) {
+        *why = engineReason("PanelFile", reason);
+        return rc;
     }
     panel->window = form;
-    const QVariant panelCallback = form->property(kCallbackProperty);
-    if (panelCallback.isValid()) {
-        const CallbackEntry *entry = findCallback(panelCallback.toString());
-        if (!entry || !entry->panel) {
-            *why = QCoreApplication::translate("PanelFile", "panel callback '%1' is not registered")
-                       .arg(panelCallback.toString());
-            return ENGINE_ERR_CALLBACK;
-        }
-        panel->callback = entry->panel;
-    }
-    for (QWidget *widget : form->findChildren<QWidget *>()) {
-        const QVariant controlId = widget->property(kControlIdProperty);
-        const QVariant callback = widget->property(kCallbackProperty);
-        if (!controlId.isValid()) {
-            if (callback.isValid()) {
-                *why = QCoreApplication::translate("PanelFile", "%1 has a callback but no '%2'")
-                           .arg(describe(widget), kControlIdProperty);
-                return ENGINE_ERR_FORMAT;
-            }
-            continue;
-        }
-        const int cid = controlId.toInt(&ok);
-        if (!ok || cid <= 0 || controlId.typeId() == QMetaType::Bool) {
-            *why = QCoreApplication::translate(
-                       "PanelFile", "%1 has control ID '%2'; it must be a positive number")
-                       .arg(describe(widget), controlId.toString());
-            return ENGINE_ERR_FORMAT;
-        }
-        if (panel->controls.count(cid)) {
-            *why = QCoreApplication::translate("PanelFile", "control ID %1 is used twice").arg(cid);
-            return ENGINE_ERR_FORMAT;
-        }
-        Control control{widget, Kind::Numeric, nullptr};
-        if (!kindOf(widget, &control.kind)) {
-            *why = QCoreApplication::translate(
-                       "PanelFile", "%1 cannot be a control: use QDoubleSpinBox, QPushButton "
-                                    "or QComboBox")
-                       .arg(describe(widget));
-            return ENGINE_ERR_TYPE;
-        }
-        if (callback.isValid()) {
-            const CallbackEntry *entry = findCallback(callback.toString());
-            if (!entry || !entry->control) {
-                *why = QCoreApplication::translate("PanelFile",
-                                                   "control callback '%1' of %2 is not registered")
-                           .arg(callback.toString(), describe(widget));
-                return ENGINE_ERR_CALLBACK;
-            }
-            control.callback = entry->control;
-        }
-        panel->controls[cid] = control;
-    }
+    panel->callback = bound.callback;
+    for (const BoundControl &control : bound.controls)
+        panel->controls[control.id] = Control{widgets[int(control.widget)], kindOf(control.kind),
+                                              control.callback};
     return 0;
 }
 
@@ -270,8 +217,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         return ENGINE_ERR_NOT_STARTED;
     const QString name = QString::fromUtf8(fileName ? fileName : "");
     if (parent != 0) {
-        engineReport(
-            name, QCoreApplication::translate("PanelFile", "only top-level panels are supported"));
+        engineReport(name, QCoreApplication::translate("PanelFile", PanelReasons::kOnlyTopLevel));
         return ENGINE_ERR_ARGUMENT;
     }
     QString path;

@@ -4,9 +4,9 @@
 #ifndef KELVADRO_PLATFORM_ENGINE_QT_H
 #define KELVADRO_PLATFORM_ENGINE_QT_H
 
-#include "platform/core.h"
+#include "platform/qt/core.h"
 #include "platform/engine.h"
-#include "platform/numeric_field.h"
+#include "platform/qt/numeric_field.h"
 
 #include <QString>
 

@@ -1,7 +1,8 @@
-#include "platform/port_ring.h"
+#include "platform/qt/port_ring.h"
 
-#include "platform/engine_qt.h"
-#include "platform/virtual_lines.h"
+#include "platform/qt/engine_qt.h"
+#include "platform/qt/virtual_lines.h"
+#include "platform/panel_rules.h"
 
 #include <QSerialPortInfo>
 #include <QSet>
@@ -12,8 +13,6 @@
 #endif
 
 namespace {
-
-const char *const kSerialPortsProperty = "serialPorts";
 
 QStringList (*portLister)() = nullptr;
 
@@ -55,7 +54,7 @@ void PortRing::adoptItems() {
     fileItems_.clear();
     for (int i = 0; i < count(); ++i)
         fileItems_.append(itemText(i));
-    listsPorts_ = property(kSerialPortsProperty).toBool();
+    listsPorts_ = property(PANEL_PROPERTY_SERIAL_PORTS).toBool();
     if (count() > 0)
         setCurrentIndex(0);
 }

@@ -1,8 +1,8 @@
 // Serial ports: the engine's table from port numbers to open devices, and
 // what happens when a device goes away under an open port.
-#include "platform/core.h"
-#include "platform/engine_qt.h"
-#include "platform/virtual_lines.h"
+#include "platform/qt/core.h"
+#include "platform/qt/engine_qt.h"
+#include "platform/qt/virtual_lines.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

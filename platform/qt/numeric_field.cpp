@@ -1,4 +1,4 @@
-#include "platform/numeric_field.h"
+#include "platform/qt/numeric_field.h"
 
 #include "platform/field_text.h"
 

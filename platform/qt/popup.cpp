@@ -1,5 +1,5 @@
 // The modal questions, over the panel the operator is looking at.
-#include "platform/engine_qt.h"
+#include "platform/qt/engine_qt.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Engine start, the event loop, pop-ups and the error convention.
-#include "platform/core.h"
-#include "platform/engine_qt.h"
+#include "platform/qt/core.h"
+#include "platform/qt/engine_qt.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,6 @@
-#include "platform/core.h"
+#include "platform/qt/core.h"
+
+#include "platform/panel_rules.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -12,6 +14,11 @@ void engineReport(const QString &what, const QString &why) {
     std::fprintf(stderr, "%s: %s: %s\n", qUtf8Printable(program.isEmpty() ? "kelvadro" : program),
                  qUtf8Printable(what), qUtf8Printable(why));
     std::fflush(stderr);
+}
+
+QString engineReason(const char *context, const Reason &reason) {
+    const QString text = QCoreApplication::translate(context, reason.text);
+    return QString::fromStdString(ReasonFormat(text.toStdString(), reason.args));
 }
 
 void engineInstallTranslations() {
@@ -40,35 +47,4 @@ bool engineSetLine(QSerialPort &device, long baudRate, int parity, int dataBits,
 
 bool engineIsDeviceError(QSerialPort::SerialPortError error) {
     return error != QSerialPort::NoError && error != QSerialPort::TimeoutError;
-}
-
-const char *EngineErrorString(int code) {
-    switch (code) {
-    case ENGINE_ERR_NOT_STARTED:
-        return "engine not started";
-    case ENGINE_ERR_FILE:
-        return "panel file missing or unreadable";
-    case ENGINE_ERR_FORMAT:
-        return "panel file is not a usable form";
-    case ENGINE_ERR_PANEL:
-        return "no such panel";
-    case ENGINE_ERR_CONTROL:
-        return "no such control";
-    case ENGINE_ERR_TYPE:
-        return "wrong type for this control";
-    case ENGINE_ERR_CALLBACK:
-        return "callback not registered";
-    case ENGINE_ERR_RANGE:
-        return "out of range";
-    case ENGINE_ERR_PORT:
-        return "port not open, or already open";
-    case ENGINE_ERR_DEVICE:
-        return "device failure";
-    case ENGINE_ERR_TIMEOUT:
-        return "time-out";
-    case ENGINE_ERR_ARGUMENT:
-        return "invalid argument";
-    default:
-        return code < 0 ? "unknown error" : "no error";
-    }
 }

@@ -1,8 +1,8 @@
 // The line monitor's engine: Qt Core and Serial Port only.
 #include "platform/line.h"
 
-#include "platform/core.h"
-#include "platform/virtual_lines.h"
+#include "platform/qt/core.h"
+#include "platform/qt/virtual_lines.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -13,6 +13,10 @@
 // only way of saying why something with an outside cause failed.
 void engineReport(const QString &what, const QString &why);
 
+struct Reason;
+// A reason of the shared rules, in the user's language, arguments filled in.
+QString engineReason(const char *context, const Reason &reason);
+
 // Puts the program's texts in the language of the user's locale (LANG,
 // LC_MESSAGES, LC_ALL), where a translation is built in; English otherwise.
 void engineInstallTranslations();
