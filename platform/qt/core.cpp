@@ -1,6 +1,6 @@
 #include "platform/qt/core.h"
 
-#include "platform/panel_rules.h"
+#include "platform/line_rules.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -35,8 +35,7 @@ bool engineSetLine(QSerialPort &device, long baudRate, int parity, int dataBits,
     static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                    QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                    QSerialPort::SpaceParity};
-    if (parity < 0 || parity > 4 || dataBits < 5 || dataBits > 8 || stopBits < 1 || stopBits > 2 ||
-        baudRate <= 0 || baudRate > 4000000)
+    if (!LineSettingsExist(baudRate, parity, dataBits, stopBits))
         return false;
     return device.setBaudRate(static_cast<qint32>(baudRate)) &&
            device.setParity(parities[parity]) &&

@@ -3,9 +3,9 @@
 #include "platform/qt/engine_qt.h"
 #include "platform/qt/virtual_lines.h"
 #include "platform/panel_rules.h"
+#include "platform/ring_rules.h"
 
 #include <QSerialPortInfo>
-#include <QSet>
 #include <QSignalBlocker>
 
 #ifdef __GLIBC__
@@ -71,26 +71,20 @@ void PortRing::relist(const QStringList &found) {
 }
 
 void PortRing::apply(const QStringList &found) {
-    QStringList labels = fileItems_;
-    QSet<QString> devices;
+    std::vector<RingPort> file;
     for (const QString &item : fileItems_)
-        devices.insert(engineRealDevice(item));
-    for (const QString &path : found) {
-        const QString device = engineRealDevice(path);
-        if (devices.contains(device))
-            continue;
-        devices.insert(device);
-        labels.append(labelFor(path));
-    }
+        file.push_back({item.toStdString(), engineRealDevice(item).toStdString()});
+    std::vector<RingPort> machine;
+    for (const QString &path : found)
+        machine.push_back({labelFor(path).toStdString(), engineRealDevice(path).toStdString()});
     const QString selected = currentText();
-    QString gone;
-    if (!selected.isEmpty() && !labels.contains(selected)) {
-        // Selecting another port in its place would have the next Open
-        // take a line the operator never chose.
-        labels.append(selected);
-        gone = tr("%1 is not there now: the adapter is unplugged, or its monitor ended")
-                   .arg(selected);
-    }
+    const RingList list = RingMerge(file, machine, selected.toStdString());
+    QStringList labels;
+    for (const std::string &label : list.labels)
+        labels.append(QString::fromStdString(label));
+    const QString gone =
+        list.selectedGone ? QCoreApplication::translate("PortRing", RingReasons::kGone).arg(selected)
+                          : QString();
     if (toolTip() != gone) {
         setToolTip(gone);
         setAccessibleDescription(gone);

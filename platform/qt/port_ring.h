@@ -8,14 +8,11 @@
 #define KELVADRO_PLATFORM_PORT_RING_H
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <future>
 
 class PortRing : public QComboBox {
-    Q_DECLARE_TR_FUNCTIONS(PortRing)
-
   public:
     explicit PortRing(QWidget *parent = nullptr);
     ~PortRing() override;

@@ -1,5 +1,6 @@
 // Serial ports: the engine's table from port numbers to open devices, and
 // what happens when a device goes away under an open port.
+#include "platform/line_rules.h"
 #include "platform/qt/core.h"
 #include "platform/qt/engine_qt.h"
 #include "platform/qt/virtual_lines.h"
@@ -17,6 +18,10 @@
 #include <unistd.h>
 
 namespace {
+
+QString lineText(const char *reason) {
+    return QCoreApplication::translate("Line", reason);
+}
 
 struct LineSettings {
     long baudRate;
@@ -53,13 +58,13 @@ Port *findOpenPort(int number) {
 QString lossReason(QSerialPort &device) {
     if (!QFileInfo::exists(device.portName().startsWith('/') ? device.portName()
                                                              : "/dev/" + device.portName()))
-        return QCoreApplication::translate("Line", "the device is gone");
+        return lineText(LineReasons::kGone);
     pollfd pfd{int(device.handle()), POLLIN | POLLOUT, 0};
     if (pfd.fd >= 0 && poll(&pfd, 1, 0) > 0) {
         if (pfd.revents & POLLHUP)
-            return QCoreApplication::translate("Line", "the line hung up");
+            return lineText(LineReasons::kHungUp);
         if (pfd.revents & POLLERR)
-            return QCoreApplication::translate("Line", "I/O error");
+            return lineText(LineReasons::kIoError);
     }
     return device.errorString();
 }
@@ -73,7 +78,7 @@ void failPort(int number, Port &port) {
         return;
     port.failed = true;
     fail(number, port.name,
-         QCoreApplication::translate("Line", "disconnected (%1); the next send opens it again")
+         lineText(LineReasons::kDisconnected)
              .arg(lossReason(*port.device)));
     port.device->close();
 }
@@ -82,16 +87,13 @@ void failPort(int number, Port &port) {
 QString openFailure(const QString &path, const QSerialPort &device) {
     struct stat st {};
     if (stat(path.toLocal8Bit().constData(), &st) != 0)
-        return QCoreApplication::translate(
-            "Line", "not found: the adapter is unplugged, or the name is wrong");
+        return lineText(LineReasons::kNotFound);
     if (!S_ISCHR(st.st_mode))
-        return QCoreApplication::translate("Line", "not a serial device");
+        return lineText(LineReasons::kNotSerial);
     if (device.error() == QSerialPort::PermissionError) {
         if (access(path.toLocal8Bit().constData(), R_OK | W_OK) != 0)
-            return QCoreApplication::translate(
-                "Line", "permission denied: add the user to the dialout group "
-                        "(sudo adduser $USER dialout), then log in again");
-        return QCoreApplication::translate("Line", "busy: another program holds it");
+            return lineText(LineReasons::kPermission);
+        return lineText(LineReasons::kBusy);
     }
     return device.errorString();
 }
@@ -110,12 +112,11 @@ int openDevice(int number, Port &port) {
     device->setReadBufferSize(port.settings.inputQueue);
     const LineSettings &line = port.settings;
     if (!engineSetLine(*device, line.baudRate, line.parity, line.dataBits, line.stopBits)) {
-        fail(number, port.name, QCoreApplication::translate("Line", "unsupported line settings"));
+        fail(number, port.name, lineText(LineReasons::kUnsupported));
         return ENGINE_ERR_ARGUMENT;
     }
     const bool virtualLine = engineIsVirtualLineLabel(port.name);
-    const QString monitorEnded = QCoreApplication::translate(
-        "Line", "its monitor has ended; start kelvadro-monitor --virtual again");
+    const QString monitorEnded = lineText(LineReasons::kMonitorEnded);
     if (virtualLine && engineVirtualLinePath(port.name).isEmpty()) {
         fail(number, port.name, monitorEnded);
         return ENGINE_ERR_DEVICE;
@@ -171,18 +172,12 @@ QString engineRealDevice(const QString &name) {
 int OpenComConfig(int port, const char *deviceName, long baudRate, int parity, int dataBits,
                   int stopBits, int inputQueueSize, int outputQueueSize) {
     const QString name = QString::fromUtf8(deviceName ? deviceName : "");
-    if (name.isEmpty()) {
-        fail(port, QStringLiteral("port %1").arg(port),
-             QCoreApplication::translate("Line", "no device name"));
-        return ENGINE_ERR_ARGUMENT;
-    }
-    if (port <= 0) {
-        fail(port, name, QCoreApplication::translate("Line", "invalid port number %1").arg(port));
-        return ENGINE_ERR_ARGUMENT;
-    }
-    if (ports.count(port)) {
-        fail(port, name, QCoreApplication::translate("Line", "port %1 is already open").arg(port));
-        return ENGINE_ERR_PORT;
+    Reason why;
+    const int checked = LineCheckOpen(port, deviceName, ports.count(port) > 0, &why);
+    if (checked < 0) {
+        fail(port, name.isEmpty() ? QStringLiteral("port %1").arg(port) : name,
+             engineReason("Line", why));
+        return checked;
     }
     (void)outputQueueSize; // writes go straight to the driver; nothing is queued here
     Port entry;
@@ -252,13 +247,12 @@ int ComWrt(int port, const char *bytes, int count) {
     }
     if (written > 0) {
         fail(port, p->name,
-             QCoreApplication::translate("Line", "only %1 of %2 bytes went out within the "
-                                                 "time-out; the rest was dropped")
+             lineText(LineReasons::kPartial)
                  .arg(written)
                  .arg(count));
         return static_cast<int>(written);
     }
-    fail(port, p->name, QCoreApplication::translate("Line", "nothing written within the time-out"));
+    fail(port, p->name, lineText(LineReasons::kNothingWritten));
     return ENGINE_ERR_TIMEOUT;
 }
 
