@@ -99,3 +99,64 @@ const char *FieldTextAllowed(const FieldLocale &locale) {
 std::u32string FieldTextDigitRange(const FieldLocale &locale) {
     return std::u32string{locale.zero, U'-', char32_t(locale.zero + 9)};
 }
+
+const char *FieldMarkText(FieldMark mark, const FieldLocale &locale) {
+    switch (mark) {
+    case FieldMark::None:
+        break;
+    case FieldMark::Edited:
+        return KELVADRO_TEXT("NumericField",
+                             "Not sent: edited; Enter sends it, Escape takes it back");
+    case FieldMark::Refused:
+        return FieldTextAllowed(locale);
+    case FieldMark::Unconfirmed:
+        return KELVADRO_TEXT("NumericField", "Not sent: nothing confirmed that it went out");
+    case FieldMark::PortClosed:
+        return KELVADRO_TEXT("NumericField",
+                             "Not sent: the port is not open; press Open, then Enter in this field");
+    case FieldMark::SendFailed:
+        return KELVADRO_TEXT("NumericField", "Not sent: the send failed; Enter tries again");
+    }
+    return "";
+}
+
+void FieldState::start(const std::u32string &shown) {
+    committed = shown;
+    committedMark = FieldMark::None;
+    edited = refused = false;
+}
+
+void FieldState::edit() {
+    edited = true;
+    refused = false;
+}
+
+bool FieldState::commit(const std::u32string &shown, const FieldLocale &locale, double *value,
+                        std::u32string *text) {
+    edited = false;
+    if (!FieldTextParse(shown, locale, value)) {
+        refused = true;
+        return false;
+    }
+    refused = false;
+    *text = FieldTextFormat(*value, locale);
+    committed = *text;
+    committedMark = FieldMark::Unconfirmed;
+    return true;
+}
+
+bool FieldState::takeBack(const std::u32string &shown, std::u32string *text) {
+    if (shown == committed && !refused && !edited)
+        return false;
+    edited = refused = false;
+    *text = committed;
+    return true;
+}
+
+FieldMark FieldState::mark(const std::u32string &shown) const {
+    if (refused)
+        return FieldMark::Refused;
+    if (shown != committed)
+        return FieldMark::Edited;
+    return committedMark;
+}

@@ -37,4 +37,35 @@ std::u32string FieldTextFormat(double value, const FieldLocale &locale);
 const char *FieldTextAllowed(const FieldLocale &locale);
 std::u32string FieldTextDigitRange(const FieldLocale &locale);
 
+// Why the text a field shows has not gone out; None: it has (or nothing was
+// ever edited).
+enum class FieldMark { None, Edited, Refused, Unconfirmed, PortClosed, SendFailed };
+
+// The English note for a mark (context "NumericField"); for Refused, the
+// allowed form with its arguments still to fill in; empty for None.
+const char *FieldMarkText(FieldMark mark, const FieldLocale &locale);
+
+// A field's life between commits, whatever draws it: what was last
+// committed, whether the operator has edited since, and whether the last
+// try was refused.
+struct FieldState {
+    std::u32string committed; // the text of the last commit (or the start)
+    FieldMark committedMark = FieldMark::None;
+    bool edited = false;  // edited since the last commit
+    bool refused = false; // the last commit try was refused, not edited since
+
+    // The field now shows `shown` and it has not been committed yet.
+    void start(const std::u32string &shown);
+    // The operator changed the text.
+    void edit();
+    // A commit of `shown`: false (refused) or true with the value and the
+    // text to show from now on (the number's shortest form); the mark is
+    // Unconfirmed until the program says the value went out.
+    bool commit(const std::u32string &shown, const FieldLocale &locale, double *value,
+                std::u32string *text);
+    // Escape: whether there is anything to take back; the text to restore.
+    bool takeBack(const std::u32string &shown, std::u32string *text);
+    FieldMark mark(const std::u32string &shown) const;
+};
+
 #endif

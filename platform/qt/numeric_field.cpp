@@ -27,8 +27,7 @@ QString fromU32(const std::u32string &text) {
 NumericField::NumericField(QWidget *parent) : QDoubleSpinBox(parent) {
     setButtonSymbols(NoButtons);
     QObject::connect(lineEdit(), &QLineEdit::textEdited, [this] {
-        edited_ = true;
-        refused_ = false;
+        state_.edit();
         showMark();
     });
 }
@@ -66,24 +65,18 @@ void NumericField::adoptRules() {
     panelStyle_ = styleSheet();
     if (!panelStyle_.trimmed().isEmpty() && !panelStyle_.contains(QLatin1Char('{')))
         panelStyle_ = QStringLiteral("QAbstractSpinBox { %1 }").arg(panelStyle_);
-    committedText_ = text();
-    committedMark_ = Mark::None;
-    edited_ = refused_ = false;
+    state_.start(shownText());
     shown_ = Mark::None;
     showMark();
 }
 
 void NumericField::setSendMark(Mark mark) {
-    committedMark_ = mark;
+    state_.committedMark = mark;
     showMark();
 }
 
 NumericField::Mark NumericField::mark() const {
-    if (refused_)
-        return Mark::Refused;
-    if (text() != committedText_)
-        return Mark::Edited;
-    return committedMark_;
+    return state_.mark(shownText());
 }
 
 void NumericField::showMark() {
@@ -91,26 +84,10 @@ void NumericField::showMark() {
     if (mark == shown_)
         return;
     shown_ = mark;
-    QString why;
-    switch (mark) {
-    case Mark::None:
-        break;
-    case Mark::Edited:
-        why = tr("Not sent: edited; Enter sends it, Escape takes it back");
-        break;
-    case Mark::Refused:
-        why = allowedForm(locale());
-        break;
-    case Mark::Unconfirmed:
-        why = tr("Not sent: nothing confirmed that it went out");
-        break;
-    case Mark::PortClosed:
-        why = tr("Not sent: the port is not open; press Open, then Enter in this field");
-        break;
-    case Mark::SendFailed:
-        why = tr("Not sent: the send failed; Enter tries again");
-        break;
-    }
+    const QString why = mark == Mark::Refused
+                            ? allowedForm(locale())
+                            : QCoreApplication::translate("NumericField",
+                                                          FieldMarkText(mark, fieldLocale(locale())));
     setToolTip(why);
     setAccessibleDescription(why);
     // Seen without hovering, in light and dark themes alike: italics for any
@@ -175,18 +152,20 @@ void NumericField::keyPressEvent(QKeyEvent *event) {
             commit();
         event->accept();
         return;
-    case Qt::Key_Escape:
-        if (text() != committedText_ || refused_ || edited_) {
+    case Qt::Key_Escape: {
+        std::u32string restored;
+        if (state_.takeBack(shownText(), &restored)) {
+            const QString committedText = fromU32(restored);
             double committed = 0;
-            if (parse(committedText_, locale(), &committed))
+            if (parse(committedText, locale(), &committed))
                 setValue(committed);
-            lineEdit()->setText(committedText_);
-            edited_ = refused_ = false;
+            lineEdit()->setText(committedText);
             showMark();
             event->accept();
             return;
         }
         break;
+    }
     default:
         break;
     }
@@ -210,7 +189,7 @@ void NumericField::focusOutEvent(QFocusEvent *event) {
     // a text that is not a number, and the operator would lose it unseen.
     lineEdit()->event(event);
     QWidget::focusOutEvent(event);
-    if (leaving && edited_)
+    if (leaving && state_.edited)
         commit();
 }
 
@@ -225,13 +204,13 @@ template <typename Handle> void NumericField::keepingTypedText(Handle handle) {
     handle();
     if (edit->text() == typed)
         return;
-    if (edited_ || refused_ || typed != committedText_) {
+    if (state_.edited || state_.refused || typed.toStdU32String() != state_.committed) {
         const QSignalBlocker quiet(edit);
         edit->setText(typed);
         edit->setCursorPosition(cursor);
     } else {
         // Nothing typed: the committed value, shown anew (in a new locale).
-        committedText_ = edit->text();
+        state_.committed = shownText();
     }
     showMark();
 }
@@ -252,20 +231,20 @@ void NumericField::changeEvent(QEvent *event) {
 }
 
 void NumericField::commit() {
-    edited_ = false;
     double parsed = 0;
-    if (!parse(text(), locale(), &parsed)) {
-        refused_ = true;
+    std::u32string shortest;
+    if (!state_.commit(shownText(), fieldLocale(locale()), &parsed, &shortest)) {
         showMark();
         return;
     }
-    refused_ = false;
     setValue(parsed); // shows the number's shortest form
     selectAll();      // the next value typed replaces this one
-    committedText_ = text();
     // Not marked as sent until the program says it went out.
-    committedMark_ = Mark::Unconfirmed;
     showMark();
     if (onCommit)
         onCommit();
+}
+
+std::u32string NumericField::shownText() const {
+    return text().toStdU32String();
 }

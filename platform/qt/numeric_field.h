@@ -12,6 +12,8 @@
 #ifndef KELVADRO_PLATFORM_NUMERIC_FIELD_H
 #define KELVADRO_PLATFORM_NUMERIC_FIELD_H
 
+#include "platform/field_text.h"
+
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 
@@ -21,9 +23,7 @@ class NumericField : public QDoubleSpinBox {
     Q_DECLARE_TR_FUNCTIONS(NumericField)
 
   public:
-    // Why the text shown has not gone out; None: it has (or nothing was
-    // ever edited).
-    enum class Mark { None, Edited, Refused, Unconfirmed, PortClosed, SendFailed };
+    using Mark = FieldMark;
 
     explicit NumericField(QWidget *parent = nullptr);
 
@@ -65,10 +65,9 @@ class NumericField : public QDoubleSpinBox {
     void commit();
     void showMark();
 
-    QString committedText_; // the text of the last commit (or the start)
-    Mark committedMark_ = Mark::None;
-    bool edited_ = false;  // edited since the last commit
-    bool refused_ = false; // the last commit try was refused, not edited since
+    std::u32string shownText() const;
+
+    FieldState state_;
     Mark shown_ = Mark::None;
     QString panelStyle_;          // the panel file's style sheet, as rules
     quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time
