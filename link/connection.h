@@ -5,6 +5,10 @@
 
 #include "link/panel.h"
 
+// Some C libraries (Windows') make popen a macro for their own _popen: seen
+// first, it renames this global alike everywhere, so every use means ours.
+#include <cstdio>
+
 namespace kelvadro {
 
 extern int port;  // port number last read from the port ring

@@ -103,7 +103,12 @@ std::string ComErrorText(int port);
 
 void Delay(double seconds);
 
-// The program's own entry point; the platform's start-up code calls it.
+// The program's own entry point; the platform's start-up code calls it. On
+// Windows it is the process's own WinMain, which the compiler gives C
+// linkage; the Win32 engine, which sees <windows.h>'s declaration of it,
+// never calls it and so leaves this one out.
+#ifndef KELVADRO_WIN32_ENGINE
 int WinMain(void *instance, void *previousInstance, char *commandLine, int showCommand);
+#endif
 
 #endif

@@ -1,5 +1,5 @@
 // The command frame, byte for byte, for every class of value.
-#include "support.h"
+#include "frames.h"
 
 #include "link/frame.h"
 

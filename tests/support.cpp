@@ -31,12 +31,6 @@
 
 namespace test {
 
-std::string frame(int station, const std::string &data) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02d", station);
-    return "\x02" + std::string(digits) + "010WWRD0114,01," + data + "\x03\r";
-}
-
 std::string shippedPanelPath() {
     return KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir";
 }

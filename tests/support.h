@@ -3,6 +3,7 @@
 #ifndef KELVADRO_TESTS_SUPPORT_H
 #define KELVADRO_TESTS_SUPPORT_H
 
+#include "frames.h"
 #include "platform/qt/engine_qt.h"
 
 #include <QProcess>
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace test {
-
-// The frame that sets a station to data (hex digits), spelled out byte by
-// byte, independent of the program's own builder.
-std::string frame(int station, const std::string &data);
 
 // The panel file shipped with the program.
 std::string shippedPanelPath();

@@ -1,0 +1,192 @@
+// The engine's start, its event loop, texts, failures and the clock.
+#include "platform/win32/engine_win32.h"
+#include "platform/win32/panel_file.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+namespace {
+
+HINSTANCE instance = nullptr;
+HFONT font = nullptr;
+bool started = false;
+bool boxes = true;
+bool inCallback = false;
+
+} // namespace
+
+std::wstring engineWide(const std::string &utf8) {
+    if (utf8.empty())
+        return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
+    return wide;
+}
+
+std::string engineUtf8(const std::wstring &wide) {
+    if (wide.empty())
+        return std::string();
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string utf8(std::size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
+}
+
+std::string engineText(const char *, const char *text) {
+    return text;
+}
+
+std::string engineReason(const char *context, const Reason &reason) {
+    return ReasonFormat(engineText(context, reason.text), reason.args);
+}
+
+void engineReport(const std::string &what, const std::string &why) {
+    // A program of the GUI subsystem has a stderr only when started with
+    // one (from a console with redirection, or by a test).
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE)
+        return;
+    std::fprintf(stderr, "kelvadro: %s: %s\n", what.c_str(), why.c_str());
+    std::fflush(stderr);
+}
+
+void engineReportFatal(const std::string &what, const std::string &why) {
+    engineReport(what, why);
+    if (boxes)
+        MessageBoxW(nullptr, engineWide("kelvadro: " + what + ": " + why).c_str(), L"Kelvadro",
+                    MB_OK | MB_ICONERROR);
+}
+
+void engineSetBoxes(bool shown) {
+    boxes = shown;
+}
+
+void engineDispatch(const std::function<void()> &fn) {
+    if (inCallback)
+        return;
+    inCallback = true;
+    fn();
+    inCallback = false;
+}
+
+HINSTANCE engineInstance() {
+    return instance;
+}
+
+HFONT engineFont() {
+    return font;
+}
+
+FieldLocale engineFieldLocale() {
+    FieldLocale locale;
+    wchar_t separator[8] = {};
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1) {
+        locale.separator.clear();
+        for (const wchar_t *c = separator; *c; ++c)
+            locale.separator += char32_t(*c);
+    }
+    return locale;
+}
+
+int InitEngine(void *handle, char **, int) {
+    if (started)
+        return 1;
+    instance = handle ? static_cast<HINSTANCE>(handle) : GetModuleHandleW(nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+    if (!InitCommonControlsEx(&controls)) {
+        engineReportFatal("engine", "the common controls cannot be started");
+        return 0;
+    }
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = CreateFontIndirectW(&metrics.lfMessageFont);
+    if (!font)
+        font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    started = true;
+    return 1;
+}
+
+void DisableBreakOnLibraryErrors(void) {}
+
+namespace {
+
+bool quitting = false;
+int quitCode = 0;
+
+// The top-level window a message is for, when it is one of the engine's
+// panels: Tab, Shift+Tab, arrow keys and Alt+mnemonics work there as in a
+// dialog.
+HWND panelOf(HWND window) {
+    HWND top = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    wchar_t name[32] = {};
+    return top && GetClassNameW(top, name, 32) && lstrcmpW(name, L"KelvadroPanel") == 0 ? top
+                                                                                          : nullptr;
+}
+
+} // namespace
+
+int RunUserInterface(void) {
+    if (!started)
+        return ENGINE_ERR_NOT_STARTED;
+    quitting = false;
+    MSG msg;
+    while (!quitting) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            break;
+        HWND panel = panelOf(msg.hwnd);
+        if (panel && IsDialogMessageW(panel, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return quitCode;
+}
+
+int QuitUserInterface(int code) {
+    if (!started)
+        return ENGINE_ERR_NOT_STARTED;
+    quitting = true;
+    quitCode = code;
+    // Wakes the loop, which then sees it is to end.
+    PostMessageW(nullptr, WM_NULL, 0, 0);
+    return 0;
+}
+
+void Delay(double seconds) {
+    if (!(seconds > 0))
+        return;
+    // A wait that no early wake-up shortens: frames on the line rely on it.
+    LARGE_INTEGER frequency, now, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&now);
+    end.QuadPart = now.QuadPart + LONGLONG(seconds * double(frequency.QuadPart));
+    while (now.QuadPart < end.QuadPart) {
+        const double left = double(end.QuadPart - now.QuadPart) / double(frequency.QuadPart);
+        Sleep(DWORD(left * 1000) + 1);
+        QueryPerformanceCounter(&now);
+    }
+}
+
+std::string engineSystemError(DWORD code) {
+    wchar_t *text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::wstring wide = n && text ? std::wstring(text, n) : std::wstring();
+    if (text)
+        LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' ||
+                             wide.back() == L'.'))
+        wide.pop_back();
+    if (wide.empty()) {
+        char fallback[32];
+        std::snprintf(fallback, sizeof fallback, "error %lu", static_cast<unsigned long>(code));
+        return fallback;
+    }
+    return engineUtf8(wide);
+}

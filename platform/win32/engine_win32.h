@@ -1,0 +1,56 @@
+// What the Win32 engine's own files share, and what its tests may look at.
+// Nothing outside platform/win32/ and the Windows tests includes this.
+#ifndef KELVADRO_PLATFORM_WIN32_ENGINE_WIN32_H
+#define KELVADRO_PLATFORM_WIN32_ENGINE_WIN32_H
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/engine.h"
+#include "platform/field_text.h"
+#include "platform/panel_rules.h"
+
+#include <functional>
+#include <string>
+
+std::wstring engineWide(const std::string &utf8);
+std::string engineUtf8(const std::wstring &wide);
+
+// A text of the program's in the user's language (English until a
+// translation is built in), and a shared rule's reason, arguments filled in.
+std::string engineText(const char *context, const char *text);
+std::string engineReason(const char *context, const Reason &reason);
+
+// "<program>: <what>: <why>" as one line on stderr, where there is one.
+void engineReport(const std::string &what, const std::string &why);
+// A failure that ends the program before its panel is up: reported, and
+// shown in a box titled "Kelvadro", since a program started from its icon
+// has no terminal. Tests turn the box off.
+void engineReportFatal(const std::string &what, const std::string &why);
+void engineSetBoxes(bool shown);
+
+// Runs fn as one callback: callbacks never overlap, so one that arrives
+// while another runs (from inside a modal question) is dropped.
+void engineDispatch(const std::function<void()> &fn);
+
+// The window behind a panel handle and a control ID; nullptr when unknown.
+HWND enginePanelWindow(int panel);
+HWND engineControlWindow(int panel, int control);
+// The owner for questions: the panel the operator is looking at.
+HWND enginePopupOwner();
+
+HINSTANCE engineInstance();
+// The font the panel's controls use: the system's message font.
+HFONT engineFont();
+
+// The user's decimal separator, for numeric fields.
+FieldLocale engineFieldLocale();
+
+// Messages the engine posts to itself.
+enum {
+    WM_ENGINE_LISTED = WM_APP + 1, // a port listing is ready (lParam: the ring)
+};
+
+#endif

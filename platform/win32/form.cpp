@@ -1,0 +1,190 @@
+#include "platform/win32/form.h"
+
+#include <functional>
+
+namespace {
+
+FormProperty readProperty(const XmlElement &element) {
+    FormProperty property;
+    if (!element.children.empty()) {
+        const XmlElement &value = element.children.front();
+        property.type = value.name;
+        property.text = value.text;
+        property.attributes = value.attributes;
+        for (const XmlElement &part : value.children)
+            property.parts[part.name] = part.text;
+    }
+    return property;
+}
+
+std::shared_ptr<FormLayout> readLayout(const XmlElement &element);
+
+FormWidget readWidget(const XmlElement &element) {
+    FormWidget widget;
+    auto attribute = [&](const char *name) {
+        auto it = element.attributes.find(name);
+        return it == element.attributes.end() ? std::string() : it->second;
+    };
+    widget.className = attribute("class");
+    widget.name = attribute("name");
+    for (const XmlElement &child : element.children) {
+        if (child.name == "property") {
+            auto it = child.attributes.find("name");
+            if (it != child.attributes.end())
+                widget.properties[it->second] = readProperty(child);
+        } else if (child.name == "item") {
+            // A combo box item: its text property.
+            for (const XmlElement &p : child.children)
+                if (p.name == "property" && p.attributes.count("name") &&
+                    p.attributes.at("name") == "text")
+                    widget.items.push_back(readProperty(p).text);
+        } else if (child.name == "layout") {
+            widget.layout = readLayout(child);
+        } else if (child.name == "widget") {
+            widget.children.push_back(readWidget(child));
+        }
+    }
+    return widget;
+}
+
+int number(const std::map<std::string, std::string> &attributes, const char *name, int fallback) {
+    auto it = attributes.find(name);
+    if (it == attributes.end())
+        return fallback;
+    try {
+        return std::stoi(it->second);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
+    auto layout = std::make_shared<FormLayout>();
+    auto it = element.attributes.find("class");
+    layout->className = it == element.attributes.end() ? std::string() : it->second;
+    for (const char *name : {"stretch", "rowstretch", "columnstretch"}) {
+        auto a = element.attributes.find(name);
+        if (a != element.attributes.end())
+            layout->attributes[name] = a->second;
+    }
+    for (const XmlElement &child : element.children) {
+        if (child.name == "property") {
+            auto name = child.attributes.find("name");
+            if (name != child.attributes.end())
+                layout->properties[name->second] = readProperty(child);
+            continue;
+        }
+        if (child.name != "item" || child.children.empty())
+            continue;
+        FormLayoutItem item;
+        item.row = number(child.attributes, "row", 0);
+        item.column = number(child.attributes, "column", 0);
+        item.rowSpan = number(child.attributes, "rowspan", 1);
+        item.columnSpan = number(child.attributes, "colspan", 1);
+        const XmlElement &inner = child.children.front();
+        if (inner.name == "widget") {
+            item.kind = FormLayoutItem::Widget;
+            item.widget = readWidget(inner);
+        } else if (inner.name == "layout") {
+            item.kind = FormLayoutItem::Layout;
+            item.layout = readLayout(inner);
+        } else if (inner.name == "spacer") {
+            item.kind = FormLayoutItem::Spacer;
+            item.widget = readWidget(inner);
+        } else {
+            continue;
+        }
+        layout->items.push_back(item);
+    }
+    return layout;
+}
+
+PanelValue valueOf(const FormWidget &widget, const char *name) {
+    PanelValue value;
+    const FormProperty *property = widget.property(name);
+    if (property) {
+        value.present = true;
+        value.text = property->text;
+        value.isBool = property->type == "bool";
+    }
+    return value;
+}
+
+// Every widget below the top one, in the file's order.
+void eachWidget(const FormWidget &widget, const std::function<void(const FormWidget &)> &fn);
+
+void eachInLayout(const FormLayout &layout, const std::function<void(const FormWidget &)> &fn) {
+    for (const FormLayoutItem &item : layout.items) {
+        if (item.kind == FormLayoutItem::Widget) {
+            fn(item.widget);
+            eachWidget(item.widget, fn);
+        } else if (item.kind == FormLayoutItem::Layout && item.layout) {
+            eachInLayout(*item.layout, fn);
+        }
+    }
+}
+
+void eachWidget(const FormWidget &widget, const std::function<void(const FormWidget &)> &fn) {
+    if (widget.layout)
+        eachInLayout(*widget.layout, fn);
+    for (const FormWidget &child : widget.children) {
+        fn(child);
+        eachWidget(child, fn);
+    }
+}
+
+} // namespace
+
+const XmlElement *XmlElement::child(const char *childName) const {
+    for (const XmlElement &c : children)
+        if (c.name == childName)
+            return &c;
+    return nullptr;
+}
+
+const FormProperty *FormWidget::property(const char *propertyName) const {
+    auto it = properties.find(propertyName);
+    return it == properties.end() ? nullptr : &it->second;
+}
+
+std::string FormText(const FormWidget &widget, const char *propertyName) {
+    const FormProperty *property = widget.property(propertyName);
+    return property ? property->text : std::string();
+}
+
+int FormRead(const XmlElement &root, Form *form, Reason *why) {
+    if (root.name != "ui") {
+        *why = Reason{PanelReasons::kWrongRoot, {root.name}};
+        return ENGINE_ERR_FORMAT;
+    }
+    const XmlElement *top = root.child("widget");
+    if (!top) {
+        *why = Reason{PanelReasons::kNotUsable, {}};
+        return ENGINE_ERR_FORMAT;
+    }
+    form->top = readWidget(*top);
+    form->tabStops.clear();
+    if (const XmlElement *tabStops = root.child("tabstops"))
+        for (const XmlElement &stop : tabStops->children)
+            if (stop.name == "tabstop")
+                form->tabStops.push_back(stop.text);
+    return 0;
+}
+
+PanelForm FormDescribe(const Form &form, std::vector<const FormWidget *> *widgets) {
+    PanelForm described;
+    described.className = form.top.className;
+    described.panelId = valueOf(form.top, PANEL_PROPERTY_PANEL_ID);
+    described.callback = valueOf(form.top, PANEL_PROPERTY_CALLBACK);
+    widgets->clear();
+    eachWidget(form.top, [&](const FormWidget &widget) {
+        PanelWidget w;
+        w.className = widget.className;
+        w.objectName = widget.name;
+        w.controlId = valueOf(widget, PANEL_PROPERTY_CONTROL_ID);
+        w.callback = valueOf(widget, PANEL_PROPERTY_CALLBACK);
+        described.widgets.push_back(w);
+        widgets->push_back(&widget);
+    });
+    return described;
+}

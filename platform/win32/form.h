@@ -1,0 +1,68 @@
+// A Designer form as the Win32 engine builds it: read by the system's XML
+// reader into elements, then into widgets, layouts and properties. No
+// system header: the tests run anywhere.
+//
+//   FormRead          elements to a form, or the reason it is not one
+//   FormDescribe      the form as the shared panel rules see it
+//   FormText          a property's text (a string, number, enum, ...)
+#ifndef KELVADRO_PLATFORM_WIN32_FORM_H
+#define KELVADRO_PLATFORM_WIN32_FORM_H
+
+#include "platform/panel_rules.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct XmlElement {
+    std::string name;
+    std::map<std::string, std::string> attributes;
+    std::string text; // the text directly inside, CDATA included
+    std::vector<XmlElement> children;
+    const XmlElement *child(const char *childName) const;
+};
+
+struct FormProperty {
+    std::string type; // the value's element: string, number, bool, enum, set, rect, ...
+    std::string text; // its text
+    std::map<std::string, std::string> parts;      // its child elements' texts (rect, size, ...)
+    std::map<std::string, std::string> attributes; // its attributes (sizepolicy's types)
+};
+
+struct FormLayout;
+
+struct FormWidget {
+    std::string className;
+    std::string name;
+    std::map<std::string, FormProperty> properties;
+    std::vector<std::string> items; // a combo box's item texts
+    std::shared_ptr<FormLayout> layout;
+    std::vector<FormWidget> children; // widgets outside any layout
+    const FormProperty *property(const char *propertyName) const;
+};
+
+struct FormLayoutItem {
+    enum Kind { Widget, Layout, Spacer } kind = Widget;
+    FormWidget widget; // Widget; a Spacer's properties are here too
+    std::shared_ptr<FormLayout> layout;
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+};
+
+struct FormLayout {
+    std::string className; // QVBoxLayout, QHBoxLayout, QGridLayout
+    std::map<std::string, FormProperty> properties;
+    std::map<std::string, std::string> attributes; // stretch, rowstretch, columnstretch
+    std::vector<FormLayoutItem> items;
+};
+
+struct Form {
+    FormWidget top;
+    std::vector<std::string> tabStops; // widget names, in order
+};
+
+int FormRead(const XmlElement &root, Form *form, Reason *why);
+PanelForm FormDescribe(const Form &form, std::vector<const FormWidget *> *widgets);
+std::string FormText(const FormWidget &widget, const char *propertyName);
+
+#endif

@@ -1,0 +1,292 @@
+#include "platform/win32/numeric_field.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Field {
+    HWND edit = nullptr;
+    HWND tip = nullptr;
+    FieldState state;
+    double value = 0;
+    FieldMark shown = FieldMark::None;
+    bool settingText = false; // a change of the engine's own, not the operator's
+    std::function<void()> onCommit;
+};
+
+std::map<HWND, std::unique_ptr<Field>> fields;
+
+Field *find(HWND edit) {
+    auto it = fields.find(edit);
+    return it == fields.end() ? nullptr : it->second.get();
+}
+
+std::u32string toU32(const std::wstring &wide) {
+    std::u32string out;
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const char32_t c = wide[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
+            out += char32_t(0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring toWide(const std::u32string &text) {
+    std::wstring out;
+    for (char32_t c : text) {
+        if (c >= 0x10000) {
+            out += wchar_t(0xD800 + ((c - 0x10000) >> 10));
+            out += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += wchar_t(c);
+        }
+    }
+    return out;
+}
+
+std::u32string shownText(const Field &f) {
+    const int n = GetWindowTextLengthW(f.edit);
+    std::wstring text(std::size_t(n) + 1, L'\0');
+    GetWindowTextW(f.edit, &text[0], n + 1);
+    text.resize(std::size_t(n));
+    return toU32(text);
+}
+
+void setText(Field &f, const std::u32string &text) {
+    f.settingText = true;
+    SetWindowTextW(f.edit, toWide(text).c_str());
+    f.settingText = false;
+}
+
+HFONT italicFont() {
+    static HFONT italic = [] {
+        LOGFONTW font{};
+        GetObjectW(engineFont(), sizeof font, &font);
+        font.lfItalic = TRUE;
+        return CreateFontIndirectW(&font);
+    }();
+    return italic;
+}
+
+std::string note(FieldMark mark) {
+    const FieldLocale locale = engineFieldLocale();
+    std::string text = engineText("NumericField", FieldMarkText(mark, locale));
+    if (mark != FieldMark::Refused)
+        return text;
+    std::u32string separator = locale.separator;
+    std::string args[2];
+    args[0] = engineUtf8(toWide(separator));
+    args[1] = engineUtf8(toWide(FieldTextDigitRange(locale)));
+    return ReasonFormat(text, {args[0], args[1]});
+}
+
+void showMark(Field &f) {
+    const FieldMark mark = f.state.mark(shownText(f));
+    if (mark == f.shown)
+        return;
+    f.shown = mark;
+    std::wstring tip = engineWide(note(mark));
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = GetParent(f.edit);
+    info.uId = reinterpret_cast<UINT_PTR>(f.edit);
+    info.lpszText = &tip[0];
+    SendMessageW(f.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    SendMessageW(f.edit, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(mark == FieldMark::None ? engineFont() : italicFont()),
+                 TRUE);
+    RedrawWindow(f.edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+}
+
+// Seen without hovering: a red frame for a text that cannot go out, a
+// dashed orange one for any other value that has not, over the border.
+void drawFrame(const Field &f) {
+    if (f.shown == FieldMark::None)
+        return;
+    HDC dc = GetWindowDC(f.edit);
+    RECT r;
+    GetWindowRect(f.edit, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    const bool refused = f.shown == FieldMark::Refused;
+    HBRUSH brush = CreateSolidBrush(refused ? RGB(0xd3, 0x2f, 0x2f) : RGB(0xe0, 0x8a, 0x00));
+    const int dash = refused ? 1 << 20 : 4;
+    auto line = [&](int x0, int y0, int x1, int y1, bool horizontal) {
+        const int length = horizontal ? x1 - x0 : y1 - y0;
+        for (int at = 0; at < length; at += 2 * dash) {
+            const int end = std::min(length, at + dash);
+            RECT piece = horizontal ? RECT{x0 + at, y0, x0 + end, y1} : RECT{x0, y0 + at, x1, y0 + end};
+            FillRect(dc, &piece, brush);
+        }
+    };
+    line(0, 0, r.right, 2, true);
+    line(0, r.bottom - 2, r.right, r.bottom, true);
+    line(0, 0, 2, r.bottom, false);
+    line(r.right - 2, 0, r.right, r.bottom, false);
+    DeleteObject(brush);
+    ReleaseDC(f.edit, dc);
+}
+
+void commit(Field &f) {
+    double value = 0;
+    std::u32string shortest;
+    if (!f.state.commit(shownText(f), engineFieldLocale(), &value, &shortest)) {
+        showMark(f);
+        return;
+    }
+    f.value = value;
+    setText(f, shortest);
+    // The next value typed replaces this one.
+    SendMessageW(f.edit, EM_SETSEL, 0, -1);
+    showMark(f);
+    if (f.onCommit)
+        f.onCommit();
+}
+
+LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+    Field &f = *reinterpret_cast<Field *>(data);
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter and Escape are the field's, not the dialog manager's.
+        if (l) {
+            const MSG *m = reinterpret_cast<const MSG *>(l);
+            if ((m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+                (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
+                return DLGC_WANTALLKEYS | DefSubclassProc(edit, message, w, l);
+        }
+        break;
+    case WM_KEYDOWN:
+        switch (w) {
+        case VK_RETURN:
+            // Bit 30: the key was already down, an auto-repeat.
+            if (!(l & (1 << 30)))
+                commit(f);
+            return 0;
+        case VK_ESCAPE: {
+            std::u32string restored;
+            if (f.state.takeBack(shownText(f), &restored)) {
+                setText(f, restored);
+                showMark(f);
+            }
+            return 0;
+        }
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+            // A step that changed a setpoint would be a value nobody typed.
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_CHAR:
+        if (w == L'\r' || w == L'\n' || w == 27)
+            return 0; // handled on the key itself; no beep
+        break;
+    case WM_MOUSEWHEEL:
+        return 0;
+    case WM_KILLFOCUS: {
+        const LRESULT result = DefSubclassProc(edit, message, w, l);
+        // Only a move to another control of the panel leaves the field;
+        // another program or a question taking activation does not.
+        HWND to = reinterpret_cast<HWND>(w);
+        const bool leaving = to && GetAncestor(to, GA_ROOT) == GetAncestor(edit, GA_ROOT);
+        if (leaving && f.state.edited)
+            commit(f);
+        return result;
+    }
+    case WM_NCPAINT: {
+        const LRESULT result = DefSubclassProc(edit, message, w, l);
+        drawFrame(f);
+        return result;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(edit, fieldProc, 0);
+        fields.erase(edit);
+        return DefSubclassProc(edit, message, w, l);
+    default:
+        break;
+    }
+    return DefSubclassProc(edit, message, w, l);
+}
+
+} // namespace
+
+HWND engineCreateField(HWND parent, int id, bool alignRight) {
+    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
+                                    (alignRight ? ES_RIGHT : ES_LEFT),
+                                0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
+                                engineInstance(), nullptr);
+    if (!edit)
+        return nullptr;
+    auto field = std::make_unique<Field>();
+    Field &f = *field;
+    f.edit = edit;
+    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(engineFont()), FALSE);
+    // A number this long already exceeds the range; more is never needed.
+    SendMessageW(edit, EM_LIMITTEXT, 64, 0);
+    setText(f, FieldTextFormat(0, engineFieldLocale()));
+    f.state.start(shownText(f));
+    f.tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                            engineInstance(), nullptr);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = parent;
+    info.uId = reinterpret_cast<UINT_PTR>(edit);
+    info.lpszText = const_cast<wchar_t *>(L"");
+    SendMessageW(f.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
+    fields[edit] = std::move(field);
+    return edit;
+}
+
+bool engineIsField(HWND field) {
+    return find(field) != nullptr;
+}
+
+void engineFieldOnCommit(HWND field, std::function<void()> onCommit) {
+    if (Field *f = find(field))
+        f->onCommit = std::move(onCommit);
+}
+
+void engineFieldChanged(HWND field) {
+    Field *f = find(field);
+    if (!f || f->settingText)
+        return;
+    f->state.edit();
+    showMark(*f);
+}
+
+void engineFieldSetSendMark(HWND field, FieldMark mark) {
+    if (Field *f = find(field)) {
+        f->state.committedMark = mark;
+        showMark(*f);
+    }
+}
+
+FieldMark engineFieldMark(HWND field) {
+    Field *f = find(field);
+    return f ? f->state.mark(shownText(*f)) : FieldMark::None;
+}
+
+double engineFieldValue(HWND field) {
+    Field *f = find(field);
+    return f ? f->value : 0;
+}
+
+std::string engineFieldNote(HWND field) {
+    Field *f = find(field);
+    return f ? note(f->shown) : std::string();
+}

@@ -1,0 +1,29 @@
+// A station value field on Win32: an edit control that follows the shared
+// field rules (field_text.h). Commit: Enter (never an auto-repeated one:
+// bit 30 of the key message), or leaving the field for another control of
+// the panel after an edit; a window losing activation is not leaving.
+// Escape puts back the last committed text. Whenever the text shown is not
+// the value last sent, the field is drawn in italics with a frame (red for
+// a refused text, dashed orange otherwise) and its tooltip starts with
+// "Not sent".
+#ifndef KELVADRO_PLATFORM_WIN32_NUMERIC_FIELD_H
+#define KELVADRO_PLATFORM_WIN32_NUMERIC_FIELD_H
+
+#include "platform/win32/engine_win32.h"
+
+#include <functional>
+
+HWND engineCreateField(HWND parent, int id, bool alignRight);
+bool engineIsField(HWND field);
+// Called for every accepted commit, after the value took it.
+void engineFieldOnCommit(HWND field, std::function<void()> onCommit);
+// The parent saw the text change (EN_CHANGE).
+void engineFieldChanged(HWND field);
+void engineFieldSetSendMark(HWND field, FieldMark mark);
+FieldMark engineFieldMark(HWND field);
+// The value of the last commit (0 before any).
+double engineFieldValue(HWND field);
+// The note the field shows for its mark ("" when sent).
+std::string engineFieldNote(HWND field);
+
+#endif

@@ -1,0 +1,20 @@
+// The modal questions, over the panel the operator is looking at.
+#include "platform/win32/engine_win32.h"
+
+int ConfirmPopup(const char *title, const char *message) {
+    return ConfirmPopupWithDetail(title, message, nullptr);
+}
+
+int ConfirmPopupWithDetail(const char *title, const char *message, const char *detail) {
+    if (!engineInstance())
+        return ENGINE_ERR_NOT_STARTED;
+    std::string text = message ? message : "";
+    if (detail && *detail)
+        text += std::string("\n\n") + detail;
+    // No is the default: Enter held down from the last commit must not
+    // answer Yes.
+    const int answer = MessageBoxW(enginePopupOwner(), engineWide(text).c_str(),
+                                   engineWide(title ? title : "").c_str(),
+                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_APPLMODAL);
+    return answer == IDYES ? 1 : 0;
+}

@@ -1,0 +1,34 @@
+// The port ring on Win32: a drop-down list with the panel file's own items
+// first, then the machine's COM ports (the ports device class merged with
+// HARDWARE\DEVICEMAP\SERIALCOMM), each once, COM2 before COM10. The machine
+// is asked on a thread of its own when the ring is made and each time the
+// list drops down; a listing that arrives while the list is open waits
+// until it closes, and the selection stays (shared rule: ring_rules.h).
+#ifndef KELVADRO_PLATFORM_WIN32_PORT_RING_H
+#define KELVADRO_PLATFORM_WIN32_PORT_RING_H
+
+#include "platform/win32/engine_win32.h"
+
+#include <string>
+#include <vector>
+
+HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items,
+                      bool listsPorts);
+bool engineIsRing(HWND ring);
+// The panel's notifications for the ring: CBN_DROPDOWN, CBN_CLOSEUP, and
+// WM_ENGINE_LISTED.
+void engineRingDroppedDown(HWND ring);
+void engineRingClosedUp(HWND ring);
+void engineRingListed(HWND ring);
+// Whether a listing waits for the open list to close.
+bool engineRingListingWaits(HWND ring);
+// The ring's note ("" unless the selected port has gone).
+std::string engineRingNote(HWND ring);
+
+// The machine's serial ports, COM2 before COM10. Slow: off the panel's
+// thread.
+std::vector<std::string> engineListPorts();
+// Replaces what engineListPorts asks; nullptr puts the machine back.
+void engineSetPortLister(std::vector<std::string> (*lister)());
+
+#endif

@@ -1,0 +1,271 @@
+// The rules every engine follows, tested apart from any engine, on every
+// system the program is built for: what a field takes and shows, what a
+// panel file's properties mean, the ring's list and Windows port names.
+#include "platform/field_text.h"
+#include "platform/panel_rules.h"
+#include "platform/ring_rules.h"
+#include "platform/win32/port_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const FieldLocale kDot{U".", U'0'};
+const FieldLocale kComma{U",", U'0'};
+const FieldLocale kArabic{U"\u066B", U'\u0660'};
+const FieldLocale kPersian{U"\u066B", U'\u06F0'};
+
+struct ParseCase {
+    const char *what;
+    std::u32string text;
+    FieldLocale locale;
+    bool taken;
+    double value;
+};
+
+TEST(FieldText, TakesExactlyTheAllowedForm) {
+    const ParseCase cases[] = {
+        {"whole number", U"500", kDot, true, 500},
+        {"two decimals", U"12.99", kDot, true, 12.99},
+        {"white space around", U"  7 ", kDot, true, 7},
+        {"separator at the end", U"12.", kDot, true, 12},
+        {"largest", U"65535.99", kDot, true, 65535.99},
+        {"leading zeros", U"007", kDot, true, 7},
+        {"too large", U"65536", kDot, false, 0},
+        {"a hundredth too large", U"65535.995", kDot, false, 0},
+        {"long run of digits", U"99999999999999999999999", kDot, false, 0},
+        {"sign", U"-1", kDot, false, 0},
+        {"plus", U"+5", kDot, false, 0},
+        {"exponent", U"1e3", kDot, false, 0},
+        {"other separator", U"12,9", kDot, false, 0},
+        {"comma locale", U"12,9", kComma, true, 12.9},
+        {"dot in a comma locale", U"1.000", kComma, false, 0},
+        {"space inside", U"1 000", kDot, false, 0},
+        {"three decimals", U"1.234", kDot, false, 0},
+        {"separator first", U".5", kDot, false, 0},
+        {"empty", U"", kDot, false, 0},
+        {"Arabic digits and separator", U"\u0661\u0662\u066B\u0669", kArabic, true, 12.9},
+        {"ASCII digits in an Arabic locale", U"12\u066B9", kArabic, true, 12.9},
+        {"ASCII separator in an Arabic locale", U"12.9", kArabic, false, 0},
+        {"Persian digits in an Arabic locale", U"\u06F1\u06F2", kArabic, false, 0},
+        {"Persian digits", U"\u06F6\u06F5\u06F5\u06F3\u06F5", kPersian, true, 65535},
+        {"Arabic digits in a dot locale", U"\u0661\u0662", kDot, false, 0},
+    };
+    for (const ParseCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        double value = -1;
+        EXPECT_EQ(FieldTextParse(c.text, c.locale, &value), c.taken);
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
+    }
+}
+
+TEST(FieldText, ShowsTheShortestFormAndTakesItBack) {
+    struct Case {
+        double value;
+        FieldLocale locale;
+        std::u32string shown;
+    } cases[] = {
+        {0, kDot, U"0"},
+        {7, kDot, U"7"},
+        {12.9, kDot, U"12.9"},
+        {12.9, kComma, U"12,9"},
+        {0.05, kDot, U"0.05"},
+        {65535.99, kDot, U"65535.99"},
+        {1234.5, kArabic, U"\u0661\u0662\u0663\u0664\u066B\u0665"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(FieldTextFormat(c.value, c.locale), c.shown);
+        double back = -1;
+        ASSERT_TRUE(FieldTextParse(c.shown, c.locale, &back)) << "shown, then refused";
+        EXPECT_DOUBLE_EQ(back, c.value);
+    }
+}
+
+TEST(FieldText, TheRefusalNamesSeparatorAndDigits) {
+    EXPECT_EQ(ReasonFormat(FieldTextAllowed(kComma), {","}),
+              "Not sent: enter a number from 0 to 65535, up to 2 decimals after \",\"");
+    const std::string arabic = ReasonFormat(FieldTextAllowed(kArabic), {"\u066B", "\u0660-\u0669"});
+    EXPECT_EQ(arabic, "Not sent: enter a number from 0 to 65535 in digits 0-9 or \u0660-\u0669, up "
+                      "to 2 decimals after \"\u066B\"");
+    EXPECT_EQ(FieldTextDigitRange(kArabic), U"\u0660-\u0669");
+}
+
+// A field's life: what the mark says after each step, whatever draws it.
+TEST(FieldState, MarkFollowsWhatTheStationHas) {
+    FieldState state;
+    state.start(U"0");
+    EXPECT_EQ(state.mark(U"0"), FieldMark::None);
+    state.edit();
+    EXPECT_EQ(state.mark(U"42"), FieldMark::Edited);
+    double value = 0;
+    std::u32string shown;
+    ASSERT_TRUE(state.commit(U"042", kDot, &value, &shown));
+    EXPECT_EQ(shown, U"42");
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(state.mark(shown), FieldMark::Unconfirmed) << "until the program says it went out";
+    state.committedMark = FieldMark::None;
+    EXPECT_EQ(state.mark(U"42"), FieldMark::None);
+
+    state.edit();
+    EXPECT_FALSE(state.commit(U"70000", kDot, &value, &shown));
+    EXPECT_EQ(value, 42) << "a refused text leaves the value";
+    EXPECT_EQ(state.mark(U"70000"), FieldMark::Refused);
+    std::u32string restored;
+    ASSERT_TRUE(state.takeBack(U"70000", &restored));
+    EXPECT_EQ(restored, U"42");
+    EXPECT_EQ(state.mark(restored), FieldMark::None);
+    EXPECT_FALSE(state.takeBack(U"42", &restored)) << "nothing left to take back";
+
+    state.edit();
+    EXPECT_EQ(state.mark(U"42"), FieldMark::None) << "typed back by hand: nothing unsent";
+}
+
+// PanelBind against a form as an engine reads it: the shipped panel's shape.
+int setNum(int, int, int, void *, int, int) {
+    return 0;
+}
+int panelCallback(int, int, void *, int, int) {
+    return 0;
+}
+const CallbackEntry kCallbacks[] = {
+    {"SetNum", setNum, nullptr},
+    {"pnl", nullptr, panelCallback},
+};
+
+PanelValue given(const char *text, bool isBool = false) {
+    return PanelValue{true, text, isBool};
+}
+
+PanelForm shipped() {
+    PanelForm form;
+    form.className = "QWidget";
+    form.panelId = given("1");
+    form.callback = given("pnl");
+    form.widgets.push_back({"QLabel", "label", {}, {}});
+    form.widgets.push_back({"QDoubleSpinBox", "station1", given("11"), given("SetNum")});
+    form.widgets.push_back({"QComboBox", "portRing", given("13"), {}});
+    form.widgets.push_back({"QPushButton", "openButton", given("12"), {}});
+    return form;
+}
+
+TEST(PanelRules, BindsControlsByIdWithTheirCallbacks) {
+    BoundPanel bound;
+    Reason why;
+    ASSERT_EQ(PanelBind(shipped(), 1, kCallbacks, 2, &bound, &why), 0)
+        << ReasonFormat(why.text, why.args);
+    EXPECT_EQ(bound.callback, panelCallback);
+    ASSERT_EQ(bound.controls.size(), 3u);
+    EXPECT_EQ(bound.controls[0].id, 11);
+    EXPECT_EQ(bound.controls[0].kind, ControlKind::Numeric);
+    EXPECT_EQ(bound.controls[0].callback, setNum);
+    EXPECT_EQ(bound.controls[0].widget, 1u);
+    EXPECT_EQ(bound.controls[1].kind, ControlKind::Ring);
+    EXPECT_EQ(bound.controls[2].kind, ControlKind::Button);
+    EXPECT_EQ(bound.controls[2].callback, nullptr);
+}
+
+TEST(PanelRules, RefusesWithTheReason) {
+    struct Case {
+        const char *what;
+        void (*spoil)(PanelForm &);
+        int result;
+        const char *reason;
+    } cases[] = {
+        {"a dialog", [](PanelForm &f) { f.className = "QDialog"; }, ENGINE_ERR_FORMAT,
+         "the top-level widget is a QDialog; use a QWidget"},
+        {"no panel ID", [](PanelForm &f) { f.panelId = PanelValue(); }, ENGINE_ERR_PANEL,
+         "has no panel 1 (no 'panelId' property on the form)"},
+        {"another panel", [](PanelForm &f) { f.panelId = given("2"); }, ENGINE_ERR_PANEL,
+         "holds panel 2, not panel 1"},
+        {"a yes for a panel ID", [](PanelForm &f) { f.panelId = given("true", true); },
+         ENGINE_ERR_PANEL, "holds panel true, not panel 1"},
+        {"unknown panel callback", [](PanelForm &f) { f.callback = given("panel"); },
+         ENGINE_ERR_CALLBACK, "panel callback 'panel' is not registered"},
+        {"control callback on the panel", [](PanelForm &f) { f.callback = given("SetNum"); },
+         ENGINE_ERR_CALLBACK, "panel callback 'SetNum' is not registered"},
+        {"panel callback on a control", [](PanelForm &f) { f.widgets[1].callback = given("pnl"); },
+         ENGINE_ERR_CALLBACK,
+         "control callback 'pnl' of widget 'station1' (QDoubleSpinBox) is not registered"},
+        {"callback without an ID", [](PanelForm &f) { f.widgets[0].callback = given("SetNum"); },
+         ENGINE_ERR_FORMAT, "widget 'label' (QLabel) has a callback but no 'controlId'"},
+        {"an ID twice", [](PanelForm &f) { f.widgets[2].controlId = given("11"); },
+         ENGINE_ERR_FORMAT, "control ID 11 is used twice"},
+        {"text as an ID", [](PanelForm &f) { f.widgets[2].controlId = given("thirteen"); },
+         ENGINE_ERR_FORMAT,
+         "widget 'portRing' (QComboBox) has control ID 'thirteen'; it must be a positive number"},
+        {"zero as an ID", [](PanelForm &f) { f.widgets[2].controlId = given("0"); },
+         ENGINE_ERR_FORMAT,
+         "widget 'portRing' (QComboBox) has control ID '0'; it must be a positive number"},
+        {"a yes as an ID", [](PanelForm &f) { f.widgets[2].controlId = given("true", true); },
+         ENGINE_ERR_FORMAT,
+         "widget 'portRing' (QComboBox) has control ID 'true'; it must be a positive number"},
+        {"a label as a control", [](PanelForm &f) { f.widgets[0].controlId = given("40"); },
+         ENGINE_ERR_TYPE,
+         "widget 'label' (QLabel) cannot be a control: use QDoubleSpinBox, QPushButton or "
+         "QComboBox"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PanelForm form = shipped();
+        c.spoil(form);
+        BoundPanel bound;
+        Reason why;
+        EXPECT_EQ(PanelBind(form, 1, kCallbacks, 2, &bound, &why), c.result);
+        EXPECT_EQ(ReasonFormat(why.text, why.args), c.reason);
+    }
+}
+
+TEST(PanelRules, ReasonFormatFillsOnlyWhatItHas) {
+    EXPECT_EQ(ReasonFormat("%1 of %2", {"3", "24"}), "3 of 24");
+    EXPECT_EQ(ReasonFormat("%2 then %1", {"a", "b"}), "b then a");
+    EXPECT_EQ(ReasonFormat("100% sure, %3", {"a"}), "100% sure, %3");
+    EXPECT_EQ(ReasonFormat("%1", {"%2"}), "%2") << "an argument is never read again";
+}
+
+// The ring's list: file items first, each device once, the selection kept.
+TEST(RingRules, ListsEachDeviceOnceAndKeepsTheSelection) {
+    const std::vector<RingPort> file = {{"by-id/line", "ttyUSB0"}, {"ttyUSB9", "ttyUSB9"}};
+    struct Case {
+        const char *what;
+        std::vector<RingPort> found;
+        std::string selected;
+        std::vector<std::string> labels;
+        bool gone;
+    } cases[] = {
+        {"the file's item names the same device",
+         {{"ttyUSB0", "ttyUSB0"}, {"ttyS0", "ttyS0"}},
+         "by-id/line",
+         {"by-id/line", "ttyUSB9", "ttyS0"},
+         false},
+        {"a found port twice", {{"COM3", "COM3"}, {"com3", "COM3"}}, "COM3",
+         {"by-id/line", "ttyUSB9", "COM3"}, false},
+        {"the selected port has gone", {{"ttyS0", "ttyS0"}}, "ttyACM0",
+         {"by-id/line", "ttyUSB9", "ttyS0", "ttyACM0"}, true},
+        {"nothing selected", {}, "", {"by-id/line", "ttyUSB9"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const RingList list = RingMerge(file, c.found, c.selected);
+        EXPECT_EQ(list.labels, c.labels);
+        EXPECT_EQ(list.selectedGone, c.gone);
+    }
+}
+
+TEST(PortNames, SortNaturallyEachOnce) {
+    EXPECT_EQ(PortSortUnique({"COM10", "COM2", "com3", "COM1", "COM3"}),
+              (std::vector<std::string>{"COM1", "COM2", "com3", "COM10"}));
+    EXPECT_TRUE(PortNaturalLess("COM9", "COM10"));
+    EXPECT_FALSE(PortNaturalLess("COM10", "COM9"));
+    EXPECT_TRUE(PortNaturalLess("COM1", "COM1A"));
+    EXPECT_EQ(PortDevicePath("COM10"), "\\\\.\\COM10");
+    EXPECT_EQ(PortDevicePath("\\\\.\\COM3"), "\\\\.\\COM3");
+    EXPECT_EQ(PortKey("\\\\.\\com7"), "COM7");
+}
+
+} // namespace
