@@ -168,11 +168,14 @@ void listAgain(Ring &r) {
 } // namespace
 
 std::vector<std::string> engineListPorts() {
-    if (portLister)
-        return portLister();
-    std::vector<std::string> names = classPorts();
-    const std::vector<std::string> more = registryPorts();
-    names.insert(names.end(), more.begin(), more.end());
+    std::vector<std::string> names;
+    if (portLister) {
+        names = portLister();
+    } else {
+        names = classPorts();
+        const std::vector<std::string> more = registryPorts();
+        names.insert(names.end(), more.begin(), more.end());
+    }
     return PortSortUnique(names);
 }
 

@@ -1,0 +1,344 @@
+// The Win32 engine under wine: the same panel file and the same bad panels
+// as on Linux, controls found by their IDs, the commit rules driven by the
+// key messages Windows sends, the port ring and the questions.
+#include "bad_panels.h"
+
+#include "app/shell.h"
+#include "link/connection.h"
+#include "platform/win32/engine_win32.h"
+#include "platform/win32/numeric_field.h"
+#include "platform/win32/port_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string programFolder() {
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return engineUtf8(folder.substr(0, folder.find_last_of(L"\\/")));
+}
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(engineWide(path).c_str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string &path, const std::string &text) {
+    std::ofstream out(engineWide(path).c_str(), std::ios::binary);
+    out << text;
+}
+
+// A folder of the test's own under the system's temporary folder.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        for (int n = 0; path_.empty(); ++n) {
+            const std::wstring candidate = std::wstring(base) + L"kelvadro-test-" +
+                                           std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                           std::to_wstring(n);
+            if (CreateDirectoryW(candidate.c_str(), nullptr))
+                path_ = engineUtf8(candidate);
+        }
+    }
+    ~TemporaryFolder() {
+        for (const std::string &file : files_)
+            DeleteFileW(engineWide(file).c_str());
+        RemoveDirectoryW(engineWide(path_).c_str());
+    }
+    std::string file(const std::string &name) {
+        files_.push_back(path_ + "\\" + name);
+        return files_.back();
+    }
+
+  private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+std::string shippedPanel() {
+    return readFile(programFolder() + "\\Kelvadro.uir");
+}
+
+void pump(int milliseconds = 0) {
+    const DWORD end = GetTickCount() + DWORD(milliseconds);
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (milliseconds > 0)
+            Sleep(5);
+    } while (GetTickCount() < end);
+}
+
+std::string windowText(HWND window) {
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return engineUtf8(text);
+}
+
+std::string className(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return engineUtf8(name);
+}
+
+// Each broken panel fails with a negative result and one line on stderr that
+// names the file and the reason, as on Linux.
+class BadPanelTest : public testing::TestWithParam<test::BadPanel> {};
+
+TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
+    const test::BadPanel &bad = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    if (bad.make)
+        writeFile(path, bad.make(shippedPanel()));
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    testing::internal::CaptureStderr();
+    const int result = LoadPanel(0, path.c_str(), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, bad.result) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("Kelvadro.uir"), std::string::npos) << err;
+    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
+    if (result >= 0)
+        DiscardPanel(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(test::kBadPanels),
+                         [](const testing::TestParamInfo<test::BadPanel> &row) {
+                             std::string name;
+                             for (const char *c = row.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// What the program's callbacks were asked, in order.
+struct Commit {
+    int control;
+    float value;
+};
+std::vector<Commit> commits;
+
+int recordCommit(int panel, int control, int event, void *, int, int) {
+    if (event == EVENT_COMMIT) {
+        float value = -1;
+        GetCtrlVal(panel, control, &value);
+        commits.push_back({control, value});
+        SetCtrlAttribute(panel, control, ATTR_SEND_STATE, SEND_STATE_SENT);
+    }
+    return 0;
+}
+
+int ignorePanel(int, int, void *, int, int) {
+    return 0;
+}
+
+const CallbackEntry kRecording[] = {
+    {"SetNum", recordCommit, nullptr},
+    {"cmdCom", recordCommit, nullptr},
+    {"pnl", nullptr, ignorePanel},
+};
+
+class PanelTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        commits.clear();
+        RegisterCallbacks(kRecording, 3);
+        handle_ = LoadPanel(0, "Kelvadro.uir", 1);
+        ASSERT_GT(handle_, 0);
+        DisplayPanel(handle_);
+        pump(50);
+    }
+    void TearDown() override {
+        if (handle_ > 0)
+            DiscardPanel(handle_);
+        engineSetPortLister(nullptr);
+        pump();
+    }
+    HWND field(int station) { return engineControlWindow(handle_, 12 - station); }
+    void type(int station, const std::wstring &text) {
+        SetFocus(field(station));
+        SendMessageW(field(station), EM_SETSEL, 0, -1);
+        for (wchar_t c : text)
+            SendMessageW(field(station), WM_CHAR, c, 1);
+        pump();
+    }
+    // A key as Windows sends it; a held key repeats with bit 30 set.
+    void key(int station, WPARAM vk, bool repeat = false) {
+        const LPARAM l = 1 | (repeat ? (1 << 30) : 0);
+        SendMessageW(field(station), WM_KEYDOWN, vk, l);
+        SendMessageW(field(station), WM_KEYUP, vk, l | (1u << 31) | (1 << 30));
+        pump();
+    }
+    int handle_ = -1;
+};
+
+TEST_F(PanelTest, ControlsAreFoundByTheirIds) {
+    HWND panel = enginePanelWindow(handle_);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(windowText(panel), "Kelvadro");
+    for (int id = 2; id <= 13; ++id) {
+        SCOPED_TRACE(id);
+        HWND control = GetDlgItem(panel, id);
+        ASSERT_NE(control, nullptr) << "automation finds each control by its ID";
+        EXPECT_EQ(control, engineControlWindow(handle_, id));
+        EXPECT_EQ(GetDlgCtrlID(control), id);
+        EXPECT_EQ(className(control), id <= 11 ? "Edit" : id == 12 ? "Button" : "ComboBox");
+        RECT r;
+        GetWindowRect(control, &r);
+        EXPECT_GT(r.right - r.left, 20) << "laid out";
+    }
+    EXPECT_EQ(windowText(GetDlgItem(panel, 12)), "&Open");
+    // The label right before a field in the tab order names it.
+    EXPECT_EQ(windowText(GetWindow(field(4), GW_HWNDPREV)), "Station &4");
+    EXPECT_EQ(GetNextDlgTabItem(panel, field(1), FALSE), field(2)) << "the file's tab order";
+}
+
+TEST_F(PanelTest, CommitsOnlyOnPurpose) {
+    type(4, L"500");
+    EXPECT_TRUE(commits.empty()) << "typing alone commits nothing";
+    EXPECT_EQ(engineFieldMark(field(4)), FieldMark::Edited);
+    key(4, VK_RETURN, true);
+    EXPECT_TRUE(commits.empty()) << "an auto-repeated Enter commits nothing";
+    key(4, VK_RETURN);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].control, 8);
+    EXPECT_EQ(commits[0].value, 500.0f);
+    EXPECT_EQ(engineFieldMark(field(4)), FieldMark::None);
+    key(4, VK_RETURN);
+    EXPECT_EQ(commits.size(), 2u) << "Enter again commits again";
+
+    type(4, L"12.9");
+    key(4, VK_ESCAPE);
+    EXPECT_EQ(windowText(field(4)), "500") << "Escape puts back the committed text";
+    EXPECT_EQ(engineFieldMark(field(4)), FieldMark::None);
+    SetFocus(field(5));
+    pump();
+    EXPECT_EQ(commits.size(), 2u) << "leaving after Escape commits nothing";
+
+    type(5, L"70000");
+    key(5, VK_RETURN);
+    EXPECT_EQ(commits.size(), 2u) << "a refused text commits nothing";
+    EXPECT_EQ(windowText(field(5)), "70000") << "and stays for correction";
+    EXPECT_EQ(engineFieldMark(field(5)), FieldMark::Refused);
+    EXPECT_EQ(engineFieldNote(field(5)).rfind("Not sent: enter a number from 0 to 65535", 0), 0u);
+
+    type(6, L"007");
+    key(6, VK_UP);
+    key(6, VK_NEXT);
+    EXPECT_EQ(windowText(field(6)), "007") << "no stepping";
+    SetFocus(field(7));
+    pump();
+    ASSERT_EQ(commits.size(), 3u) << "leaving after an edit commits";
+    EXPECT_EQ(commits[2].control, 6);
+    EXPECT_EQ(commits[2].value, 7.0f);
+    EXPECT_EQ(windowText(field(6)), "7") << "the number's shortest form";
+}
+
+TEST_F(PanelTest, DimmingMakesAControlInoperable) {
+    HWND open = engineControlWindow(handle_, 12);
+    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 1), 0);
+    EXPECT_FALSE(IsWindowEnabled(open));
+    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(open));
+    EXPECT_EQ(SetCtrlAttribute(handle_, 40, ATTR_DIMMED, 1), ENGINE_ERR_CONTROL);
+    EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_SEND_STATE, SEND_STATE_SENT), ENGINE_ERR_TYPE);
+}
+
+std::vector<std::string> fakePorts;
+std::vector<std::string> listFakePorts() {
+    return fakePorts;
+}
+
+class RingTest : public PanelTest {
+  protected:
+    void SetUp() override {
+        engineSetPortLister(listFakePorts);
+        fakePorts = {"COM10", "COM2", "COM1"};
+        PanelTest::SetUp();
+        waitForListing();
+    }
+    HWND ring() { return engineControlWindow(handle_, 13); }
+    std::vector<std::string> items() {
+        std::vector<std::string> out;
+        const int n = int(SendMessageW(ring(), CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            std::string label;
+            GetLabelFromIndex(handle_, 13, i, &label);
+            out.push_back(label);
+        }
+        return out;
+    }
+    void waitForListing() {
+        for (int i = 0; i < 200 && items().size() < 3; ++i)
+            pump(5);
+    }
+};
+
+TEST_F(RingTest, ListsThePortsNaturallyAndKeepsTheSelection) {
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(items(), (Items{"COM1", "COM2", "COM10"}));
+    SendMessageW(ring(), CB_SETCURSEL, 2, 0);
+
+    // Listed again when the list drops down; applied when it closes.
+    fakePorts = {"COM3", "COM2"};
+    SendMessageW(ring(), CB_SHOWDROPDOWN, TRUE, 0);
+    for (int i = 0; i < 200 && !engineRingListingWaits(ring()); ++i)
+        pump(5);
+    EXPECT_TRUE(engineRingListingWaits(ring()));
+    EXPECT_EQ(items(), (Items{"COM1", "COM2", "COM10"})) << "no row moves under the open list";
+    SendMessageW(ring(), CB_SHOWDROPDOWN, FALSE, 0);
+    pump(20);
+    EXPECT_EQ(items(), (Items{"COM2", "COM3", "COM10"}));
+    int index = -1;
+    std::string label;
+    GetCtrlIndex(handle_, 13, &index);
+    GetLabelFromIndex(handle_, 13, index, &label);
+    EXPECT_EQ(label, "COM10") << "the selected port stays selected after it went";
+    EXPECT_EQ(engineRingNote(ring()),
+              "COM10 is not there now: the adapter is unplugged, or its monitor ended");
+    int value = 0;
+    GetCtrlVal(handle_, 13, &value);
+    EXPECT_EQ(value, 3);
+}
+
+// The exit question, read back from the box Windows shows, and No.
+VOID CALLBACK answerNo(HWND, UINT, UINT_PTR timer, DWORD);
+std::string asked;
+
+VOID CALLBACK answerNo(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND box = FindWindowW(L"#32770", engineWide("주의!").c_str());
+    if (!box)
+        return;
+    KillTimer(nullptr, timer);
+    asked = windowText(GetDlgItem(box, 0xFFFF));
+    SendMessageW(box, WM_COMMAND, IDNO, 0);
+}
+
+TEST(Questions, TheExitQuestionAsksInKoreanAndNoKeepsThePanel) {
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    const int handle = LoadPanel(0, "Kelvadro.uir", 1);
+    ASSERT_GT(handle, 0);
+    DisplayPanel(handle);
+    asked.clear();
+    SetTimer(nullptr, 0, 50, answerNo);
+    SendMessageW(enginePanelWindow(handle), WM_CLOSE, 0, 0);
+    EXPECT_EQ(asked, "프로그램을 종료하시겠습니까?");
+    EXPECT_TRUE(IsWindowVisible(enginePanelWindow(handle))) << "No keeps the panel";
+    DiscardPanel(handle);
+}
+
+} // namespace

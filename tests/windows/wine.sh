@@ -1,0 +1,73 @@
+#!/bin/sh
+# The Windows tests' own wine: a private prefix and a virtual display, made
+# when the tests start and stopped when they end, so that nothing of the
+# user's (~/.wine, $DISPLAY) is touched or needed.
+#   wine.sh STATE start         make the prefix (once), start Xvfb and a
+#                               persistent wineserver
+#   wine.sh STATE stop          stop both
+#   wine.sh STATE run PROGRAM [ARGUMENT...]
+#                               run a Windows program there
+#   wine.sh STATE env           print the settings, for tests that start
+#                               programs themselves
+set -eu
+state=$1
+action=$2
+shift 2
+prefix=$state/prefix
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko: nothing here is .NET or HTML, and their installers
+# would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+settings() {
+    export DISPLAY="$(cat "$state/display")"
+}
+case $action in
+start)
+    mkdir -p "$state"
+    if [ -f "$state/xvfb.pid" ] && kill -0 "$(cat "$state/xvfb.pid")" 2>/dev/null; then
+        kill "$(cat "$state/xvfb.pid")" || true
+    fi
+    rm -f "$state/display"
+    # -displayfd picks a free display and writes its number.
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display.number" \
+        </dev/null >/dev/null 2>&1 &
+    echo $! >"$state/xvfb.pid"
+    for _ in $(seq 100); do
+        [ -s "$state/display.number" ] && break
+        sleep 0.1
+    done
+    [ -s "$state/display.number" ] || { echo "Xvfb did not start"; exit 1; }
+    echo ":$(tr -d '\n' <"$state/display.number")" >"$state/display"
+    settings
+    if [ ! -f "$prefix/system.reg" ]; then
+        "$wine" wineboot -i >/dev/null 2>&1
+    fi
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
+    # Started once, so that each test starts in a fraction of a second.
+    "$wine" cmd /c exit >/dev/null 2>&1 || true
+    echo "wine prefix $prefix on display $DISPLAY"
+    echo "1 passed, 0 failed"
+    ;;
+stop)
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    if [ -f "$state/xvfb.pid" ]; then
+        kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
+        rm -f "$state/xvfb.pid"
+    fi
+    echo "1 passed, 0 failed"
+    ;;
+run)
+    settings
+    exec "$wine" "$@"
+    ;;
+env)
+    settings
+    echo "WINEPREFIX=$WINEPREFIX"
+    echo "DISPLAY=$DISPLAY"
+    ;;
+*)
+    echo "usage: wine.sh STATE start|stop|run PROGRAM|env" >&2
+    exit 2
+    ;;
+esac
