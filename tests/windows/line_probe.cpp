@@ -1,0 +1,48 @@
+// The Win32 engine's serial port, driven line by line from standard input
+// by a test on the Linux side, which holds the far end of the line:
+//   open NAME          OpenComConfig at 9600 8N1, queues 512, time-out 0.1 s
+//   send STATION VALUE one frame, as the program sends it
+//   flood BYTES        that many bytes in one write
+// Each command answers one line: "<result> <ComErrorText>".
+#include "link/frame.h"
+#include "platform/engine.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream command(line);
+        std::string verb;
+        command >> verb;
+        int result = 0;
+        if (verb == "open") {
+            std::string name;
+            command >> name;
+            result = OpenComConfig(1, name.c_str(), 9600, 0, 8, 1, 512, 512);
+            SetComTime(1, 0.1);
+        } else if (verb == "send") {
+            int station = 0;
+            float value = 0;
+            command >> station >> value;
+            char bcmd[50];
+            const int length = kelvadro::BuildFrame(bcmd, sizeof bcmd, station, value);
+            result = ComWrt(1, bcmd, length);
+        } else if (verb == "flood") {
+            int bytes = 0;
+            command >> bytes;
+            const std::string flood(std::size_t(bytes), 'x');
+            result = ComWrt(1, flood.data(), bytes);
+        } else if (verb == "close") {
+            result = CloseCom(1);
+        } else {
+            result = -99;
+        }
+        std::printf("%d %s\n", result, ComErrorText(1).c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}
