@@ -170,6 +170,19 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         }
         break;
     }
+    case WM_NEXTDLGCTL: {
+        // What a dialog does for the dialog manager: Tab, Shift+Tab and
+        // Alt+mnemonics move the focus by this message. A field the
+        // keyboard moves into has its text selected, so typing replaces it.
+        HWND target = LOWORD(l) ? reinterpret_cast<HWND>(w)
+                                : GetNextDlgTabItem(window, GetFocus(), w != 0);
+        if (target) {
+            SetFocus(target);
+            if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(target, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
     case WM_CTLCOLORSTATIC:
         // Labels on the panel's own face, as in a dialog.
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
@@ -601,7 +614,7 @@ int DisplayPanel(int panel) {
     ShowWindow(p->window, SW_SHOW);
     SetForegroundWindow(p->window);
     if (HWND first = firstTabStop(p->window))
-        SetFocus(first);
+        SendMessageW(p->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     lastShownPanel = panel;
     return 0;
 }

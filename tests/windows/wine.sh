@@ -40,11 +40,20 @@ start)
     [ -s "$state/display.number" ] || { echo "Xvfb did not start"; exit 1; }
     echo ":$(tr -d '\n' <"$state/display.number")" >"$state/display"
     settings
+    mkdir -p "$prefix"
+    # Persistent for the whole run: each test then starts in a fraction of
+    # a second instead of seconds.
+    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1 || true
     if [ ! -f "$prefix/system.reg" ]; then
         "$wine" wineboot -i >/dev/null 2>&1
+        # Hangul in the dialog fonts: a fresh prefix falls back to no font
+        # with Korean glyphs and shows boxes, where Windows links one in.
+        link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+        for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif"; do
+            "$wine" reg add "$link" /v "$face" /t REG_MULTI_SZ /d "NanumGothic.ttf,NanumGothic" \
+                /f >/dev/null 2>&1
+        done
     fi
-    /usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-    # Started once, so that each test starts in a fraction of a second.
     "$wine" cmd /c exit >/dev/null 2>&1 || true
     echo "wine prefix $prefix on display $DISPLAY"
     echo "1 passed, 0 failed"

@@ -1,0 +1,183 @@
+"""What the real-window tests share: their own Xvfb, a pty behind a stable
+name as the far end of the line, and a screen driven as a person drives it
+(XTEST through xdotool, the close request as a window manager sends it).
+"""
+import os
+import pty
+import select
+import struct
+import subprocess
+import time
+import zlib
+
+from Xlib import X, display as xdisplay, protocol
+
+STX, ETX, CR = b"\x02", b"\x03", b"\r"
+
+
+def frame(station, data):
+    return STX + station + b"010WWRD0114,01," + data + ETX + CR
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+    print("ok:", what, flush=True)
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], 10)
+        if not ready:
+            raise Failure("Xvfb did not start")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise Failure("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+def plug(link):
+    """A new pty behind the stable name; its master, the far end."""
+    master, slave = pty.openpty()
+    device = os.ttyname(slave)
+    os.close(slave)
+    os.set_blocking(master, False)
+    if os.path.lexists(link):
+        os.unlink(link)
+    os.symlink(device, link)
+    return master
+
+
+def read_line(master, seconds):
+    """What the far end receives within the time."""
+    data = b""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        ready, _, _ = select.select([master], [], [], max(0, end - time.monotonic()))
+        if not ready:
+            break
+        try:
+            data += os.read(master, 4096)
+        except BlockingIOError:
+            pass
+        except OSError:
+            # Nobody has the device open (yet): the master reads EIO.
+            time.sleep(0.02)
+    return data
+
+
+def hung_up(master, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        try:
+            os.read(master, 4096)
+        except BlockingIOError:
+            pass
+        except OSError:
+            return True
+        time.sleep(0.02)
+    return False
+
+
+class Screen:
+    def __init__(self, name, env, app):
+        self.env = env
+        self.app = app
+        self.x = xdisplay.Display(name)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.env, check=True,
+                              capture_output=True, text=True, timeout=20).stdout
+
+    def window(self, title):
+        """Waits for a window with that exact title; its id."""
+        end = time.monotonic() + 15
+        while time.monotonic() < end:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                  "^" + title + "$"], env=self.env, capture_output=True,
+                                 text=True).stdout.split()
+            if out:
+                return int(out[-1])
+            if self.app.poll() is not None:
+                raise Failure("the program ended with status %s before a window titled %s"
+                              % (self.app.returncode, title))
+            time.sleep(0.05)
+        raise Failure("no window titled " + title)
+
+    def gone(self, title, seconds=5):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                  "^" + title + "$"], env=self.env, capture_output=True,
+                                 text=True).stdout.split()
+            if not out:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def focus(self, wid):
+        self.xdotool("windowfocus", "--sync", str(wid))
+
+    def keys(self, wid, *keys):
+        self.focus(wid)
+        for key in keys:
+            self.xdotool("key", "--clearmodifiers", key)
+            time.sleep(0.05)
+
+    def type(self, wid, text):
+        self.focus(wid)
+        self.xdotool("type", "--delay", "30", text)
+
+    def click(self, wid, x, y):
+        self.xdotool("mousemove", "--window", str(wid), str(x), str(y), "click", "1")
+
+    def size(self, wid):
+        geometry = self.x.create_resource_object("window", wid).get_geometry()
+        return geometry.width, geometry.height
+
+    def has_icon(self, wid):
+        window = self.x.create_resource_object("window", wid)
+        icon = window.get_full_property(self.x.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        return icon is not None and len(icon.value) > 2
+
+    def request_close(self, wid):
+        """What a window manager sends for the close button or Alt+F4."""
+        window = self.x.create_resource_object("window", wid)
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self.x.flush()
+
+    def screenshot(self, wid, path):
+        window = self.x.create_resource_object("window", wid)
+        width, height = self.size(wid)
+        image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+        rows = b""
+        data = image.data
+        for y in range(height):
+            row = data[y * width * 4:(y + 1) * width * 4]
+            rows += b"\x00" + b"".join(row[i + 2:i + 3] + row[i + 1:i + 2] + row[i:i + 1]
+                                       for i in range(0, len(row), 4))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+        with open(path, "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n"
+                      + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                      + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
