@@ -31,14 +31,30 @@ def main():
     master = plug(link)
     app = None
     try:
+        program = os.path.join(work, "kelvadro.exe")
+        shutil.copy(exe, program)
+        # Without its panel file beside it (one in the current folder does
+        # not count): one box that says why, then exit status -1.
+        with open(os.path.join(state, "Kelvadro.uir"), "w", encoding="utf-8") as f:
+            f.write(open(panel, encoding="utf-8").read())
+        app = subprocess.Popen(["sh", wine_sh, state, "run", program], env=env, cwd=state,
+                               stderr=subprocess.PIPE, start_new_session=True)
+        screen = Screen(settings["DISPLAY"], env, app)
+        box = screen.window("Kelvadro")
+        screen.keys(box, "Return")
+        status = app.wait(timeout=20)
+        err = app.stderr.read().decode()
+        check(status == 255, "no panel file: exit status -1 (got %s)" % status)
+        check(err.count("\n") == 1 and "Kelvadro.uir: not found in" in err,
+              "and one line that says why: %s" % err.strip())
+        os.unlink(os.path.join(state, "Kelvadro.uir"))
+
         with open(panel, encoding="utf-8") as f:
             text = f.read()
         anchor = '<widget class="QComboBox" name="portRing">\n'
         item = '<item><property name="text"><string>COM8</string></property></item>\n'
         with open(os.path.join(work, "Kelvadro.uir"), "w", encoding="utf-8") as f:
             f.write(text.replace(anchor, anchor + item))
-        program = os.path.join(work, "kelvadro.exe")
-        shutil.copy(exe, program)
         # Started from another folder: the panel file is found beside the
         # program, never in the current folder.
         app = subprocess.Popen(["sh", wine_sh, state, "run", program], env=env, cwd=state,
