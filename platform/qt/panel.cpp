@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -323,20 +322,6 @@ int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
     if (index < 0 || index >= ring->count())
         return ENGINE_ERR_RANGE;
     *label = ring->itemText(index).toStdString();
-    return 0;
-}
-
-int GetLabelFromIndex(int panel, int control, int index, char *label, std::size_t capacity) {
-    std::string text;
-    const int rc = GetLabelFromIndex(panel, control, index, &text);
-    if (capacity > 0)
-        label[0] = '\0';
-    if (rc < 0)
-        return rc;
-    // A cut device name would name another device: refuse instead.
-    if (text.size() + 1 > capacity)
-        return ENGINE_ERR_RANGE;
-    std::memcpy(label, text.c_str(), text.size() + 1);
     return 0;
 }
 

@@ -5,10 +5,6 @@
 #include <QLabel>
 #include <QMessageBox>
 
-int ConfirmPopup(const char *title, const char *message) {
-    return ConfirmPopupWithDetail(title, message, nullptr);
-}
-
 int ConfirmPopupWithDetail(const char *title, const char *message, const char *detail) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;

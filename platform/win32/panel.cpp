@@ -8,7 +8,6 @@
 #include "platform/win32/port_ring.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -692,20 +691,6 @@ int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
     SendMessageW(c->window, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(std::size_t(n));
     *label = engineUtf8(text);
-    return 0;
-}
-
-int GetLabelFromIndex(int panel, int control, int index, char *label, std::size_t capacity) {
-    std::string text;
-    const int rc = GetLabelFromIndex(panel, control, index, &text);
-    if (capacity > 0)
-        label[0] = '\0';
-    if (rc < 0)
-        return rc;
-    // A cut device name would name another device: refuse instead.
-    if (text.size() + 1 > capacity)
-        return ENGINE_ERR_RANGE;
-    std::memcpy(label, text.c_str(), text.size() + 1);
     return 0;
 }
 

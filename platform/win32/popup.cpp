@@ -1,10 +1,6 @@
 // The modal questions, over the panel the operator is looking at.
 #include "platform/win32/engine_win32.h"
 
-int ConfirmPopup(const char *title, const char *message) {
-    return ConfirmPopupWithDetail(title, message, nullptr);
-}
-
 int ConfirmPopupWithDetail(const char *title, const char *message, const char *detail) {
     if (!engineInstance())
         return ENGINE_ERR_NOT_STARTED;

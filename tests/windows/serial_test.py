@@ -8,53 +8,13 @@ drives the engine through line_probe.exe.
 usage: serial_test.py WINE_SH STATE LINE_PROBE_EXE
 """
 import os
-import pty
-import select
 import subprocess
 import sys
 import termios
 import time
 
-STX, ETX, CR = b"\x02", b"\x03", b"\r"
-
-
-def frame(station, data):
-    return STX + b"%02d" % station + b"010WWRD0114,01," + data + ETX + CR
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, what):
-    if not condition:
-        raise Failure(what)
-    print("ok:", what, flush=True)
-
-
-def read_line(master, seconds):
-    data = b""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        ready, _, _ = select.select([master], [], [], max(0, end - time.monotonic()))
-        if not ready:
-            break
-        try:
-            data += os.read(master, 65536)
-        except OSError:
-            time.sleep(0.02)
-    return data
-
-
-def plug(link):
-    master, slave = pty.openpty()
-    device = os.ttyname(slave)
-    os.close(slave)
-    os.set_blocking(master, False)
-    if os.path.lexists(link):
-        os.unlink(link)
-    os.symlink(device, link)
-    return master
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xsession import Failure, check, frame, plug, read_line  # noqa: E402
 
 
 def main():
@@ -90,7 +50,7 @@ def main():
                                      (10, "1234.9", b"04D2"), (3, "65536", b"10000")]:
             result, reason = ask("send %d %s" % (station, value))
             got = read_line(master, 0.3)
-            check(got == frame(station, data) and reason == "",
+            check(got == frame(b"%02d" % station, data) and reason == "",
                   "station %d = %s arrives exactly (got %r)" % (station, value, got))
 
         # A write that times out: nobody reads, the pty's buffer fills.
@@ -101,7 +61,7 @@ def main():
         read_line(master, 0.5)
         result, reason = ask("send 4 7")
         got = read_line(master, 0.3)
-        check(got == frame(4, b"0007") and reason == "",
+        check(got == frame(b"04", b"0007") and reason == "",
               "the next frame arrives whole, alone, and clears the reason (got %r)" % got)
 
         # Unplugged: the write fails and closes the port; plugged back in
@@ -115,7 +75,7 @@ def main():
         master = plug(link)
         result, reason = ask("send 4 9")
         got = read_line(master, 0.5)
-        check(got == frame(4, b"0009") and reason == "",
+        check(got == frame(b"04", b"0009") and reason == "",
               "plugged back in, the next write opens it again (got %r, %s)" % (got, reason))
 
         result, reason = ask("close")
