@@ -315,6 +315,10 @@
         <source>too large to be a panel file</source>
         <translation>패널 파일이라기에는 너무 큽니다</translation>
     </message>
+    <message>
+        <source>the system&apos;s XML reader (xmllite.dll) is missing</source>
+        <translation>시스템의 XML 판독기(xmllite.dll)가 없습니다</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>

@@ -3,9 +3,13 @@
 //   open NAME          OpenComConfig at 9600 8N1, queues 512, time-out 0.1 s
 //   send STATION VALUE one frame, as the program sends it
 //   flood BYTES        that many bytes in one write
+//   rawopen NAME       the floor for the benchmark: CreateFile and 9600 8N1,
+//   raw STATION VALUE  then the same frame with a bare WriteFile
 // Each command answers one line: "<result> <ComErrorText>".
 #include "link/frame.h"
 #include "platform/engine.h"
+
+#include <windows.h>
 
 #include <cstdio>
 #include <iostream>
@@ -13,6 +17,7 @@
 #include <string>
 
 int main() {
+    HANDLE raw = INVALID_HANDLE_VALUE;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream command(line);
@@ -36,6 +41,28 @@ int main() {
             command >> bytes;
             const std::string flood(std::size_t(bytes), 'x');
             result = ComWrt(1, flood.data(), bytes);
+        } else if (verb == "rawopen") {
+            std::string name;
+            command >> name;
+            const std::string path = "\\\\.\\" + name;
+            raw = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+            DCB dcb{};
+            dcb.DCBlength = sizeof dcb;
+            GetCommState(raw, &dcb);
+            dcb.BaudRate = 9600;
+            dcb.ByteSize = 8;
+            dcb.Parity = NOPARITY;
+            dcb.StopBits = ONESTOPBIT;
+            result = raw != INVALID_HANDLE_VALUE && SetCommState(raw, &dcb) ? 0 : -1;
+        } else if (verb == "raw") {
+            int station = 0;
+            float value = 0;
+            command >> station >> value;
+            char bcmd[50];
+            const int length = kelvadro::BuildFrame(bcmd, sizeof bcmd, station, value);
+            DWORD written = 0;
+            result = WriteFile(raw, bcmd, DWORD(length), &written, nullptr) ? int(written) : -1;
         } else if (verb == "close") {
             result = CloseCom(1);
         } else {

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""The Windows program under wine against its floors; prints one table.
+
+  start-up        process start -> the panel's window mapped, kelvadro.exe
+                  against floor_panel.exe (the same controls built in code in a
+                  bare Win32 program), median of rounds that start both back
+                  to back, under the same wine and display
+  size            kelvadro.exe on disk
+  commit to wire  a frame through the engine's ComWrt -> its last byte at the
+                  far end of a pty behind COM7, against a bare WriteFile of the
+                  same bytes on the same line (line_probe.exe)
+
+usage: bench.py BUILD_WINDOWS [ROUNDS]
+"""
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
+from xsession import frame, plug, read_line  # noqa: E402
+from Xlib import X, display as xdisplay  # noqa: E402
+
+
+def mapped(x, title):
+    """Whether a viewable top-level window with this title is on screen."""
+    for window in x.screen().root.query_tree().children:
+        try:
+            if window.get_wm_name() == title and \
+                    window.get_attributes().map_state == X.IsViewable:
+                return True
+        except Exception:  # a window that went away while we looked
+            pass
+    return False
+
+
+def start_up(wine, env, x, program, title, cwd):
+    started = time.monotonic()
+    app = subprocess.Popen(wine + ["run", program], env=env, cwd=cwd, start_new_session=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while not mapped(x, title):
+        if time.monotonic() - started > 30:
+            raise RuntimeError("no window titled " + title)
+        time.sleep(0.001)
+    seconds = time.monotonic() - started
+    os.killpg(app.pid, signal.SIGKILL)
+    app.wait()
+    # Let wine tidy the killed process away before the next round.
+    while mapped(x, title):
+        time.sleep(0.01)
+    return seconds * 1000
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    state = os.path.join(build, "bench-wine")
+    wine = ["sh", os.path.join(here, "..", "..", "tests", "windows", "wine.sh"), state]
+    subprocess.run(wine + ["start"], check=True, stdout=subprocess.DEVNULL)
+    work = tempfile.mkdtemp(prefix="kelvadro-bench-")
+    link = None
+    try:
+        settings = dict(line.split("=", 1) for line in subprocess.run(
+            wine + ["env"], capture_output=True, text=True, check=True).stdout.split())
+        env = dict(os.environ, **settings)
+        x = xdisplay.Display(settings["DISPLAY"])
+        exe = os.path.join(work, "kelvadro.exe")
+        shutil.copy(os.path.join(build, "kelvadro.exe"), exe)
+        shutil.copy(os.path.join(build, "Kelvadro.uir"), work)
+        floor = os.path.join(build, "bench", "windows", "floor_panel.exe")
+        ours, floors = [], []
+        start_up(wine, env, x, exe, "Kelvadro", work)  # warm both once
+        start_up(wine, env, x, floor, "Floor", work)
+        for i in range(rounds):
+            pair = [(exe, "Kelvadro", ours), (floor, "Floor", floors)]
+            for program, title, times in (pair if i % 2 == 0 else reversed(pair)):
+                times.append(start_up(wine, env, x, program, title, work))
+        startup = statistics.median(ours)
+        startup_floor = statistics.median(floors)
+
+        link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com7")
+        master = plug(link)
+        probe = subprocess.Popen(wine + ["run", os.path.join(build, "tests", "windows",
+                                                             "line_probe.exe")],
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True, env=env)
+
+        def ask(command):
+            probe.stdin.write(command + "\n")
+            probe.stdin.flush()
+            return probe.stdout.readline()
+
+        ask("open COM7")
+        ask("rawopen COM7")
+        expected = frame(b"04", b"01F4")
+        engine, bare = [], []
+        for i in range(200):
+            for verb, times in ((("send", engine), ("raw", bare)) if i % 2 == 0
+                                else (("raw", bare), ("send", engine))):
+                started = time.monotonic()
+                probe.stdin.write("%s 4 500\n" % verb)
+                probe.stdin.flush()
+                got = b""
+                while len(got) < len(expected):
+                    got += read_line(master, 1.0)
+                times.append((time.monotonic() - started) * 1000)
+                probe.stdout.readline()
+                if got != expected:
+                    raise RuntimeError("the frame arrived as %r" % got)
+        probe.stdin.close()
+        probe.wait()
+        os.close(master)
+        wire = statistics.median(engine)
+        wire_floor = statistics.median(bare)
+        size = os.path.getsize(os.path.join(build, "kelvadro.exe"))
+
+        def verdict(ok):
+            return "met" if ok else "MISSED"
+
+        print("| figure | kelvadro.exe | floor | goal | |")
+        print("|---|---|---|---|---|")
+        print("| start-up to the window shown, median of %d (wine) | %.1f ms | %.1f ms | "
+              "floor + 10 %% | %s |" % (rounds, startup, startup_floor,
+                                       verdict(startup <= startup_floor * 1.1)))
+        print("| commit to wire, median of 200 (wine, pty behind COM7) | %.3f ms | %.3f ms | "
+              "floor + 0.5 ms | %s |" % (wire, wire_floor, verdict(wire <= wire_floor + 0.5)))
+        print("| size of kelvadro.exe (static, stripped of nothing) | %d KiB | | | |"
+              % (size // 1024))
+        return 0
+    finally:
+        if link and os.path.lexists(link):
+            os.unlink(link)
+        subprocess.run(wine + ["stop"], stdout=subprocess.DEVNULL)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
