@@ -23,7 +23,8 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
-from xsession import frame, plug, read_line  # noqa: E402
+from xsession import frame, plug  # noqa: E402
+import select  # noqa: E402
 from Xlib import X, display as xdisplay  # noqa: E402
 
 
@@ -107,7 +108,10 @@ def main():
                 probe.stdin.flush()
                 got = b""
                 while len(got) < len(expected):
-                    got += read_line(master, 1.0)
+                    ready, _, _ = select.select([master], [], [], 5)
+                    if not ready:
+                        raise RuntimeError("nothing arrived")
+                    got += os.read(master, 4096)
                 times.append((time.monotonic() - started) * 1000)
                 probe.stdout.readline()
                 if got != expected:

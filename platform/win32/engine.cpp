@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -189,4 +191,43 @@ std::string engineSystemError(DWORD code) {
         return fallback;
     }
     return engineUtf8(wide);
+}
+
+namespace {
+
+// One tooltip per panel, made the first time a control has a note: most
+// panels never need one, and each is a window of its own to create.
+struct Tips {
+    HWND window = nullptr;
+    std::set<HWND> tools;
+};
+std::map<HWND, Tips> tips;
+
+} // namespace
+
+void engineSetNote(HWND control, const std::string &text) {
+    HWND panel = GetParent(control);
+    auto it = tips.find(panel);
+    if (it == tips.end() && text.empty())
+        return;
+    Tips &t = tips[panel];
+    if (!t.window)
+        t.window = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   panel, nullptr, engineInstance(), nullptr);
+    std::wstring wide = engineWide(text);
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = panel;
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = &wide[0];
+    if (t.tools.insert(control).second)
+        SendMessageW(t.window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+    else
+        SendMessageW(t.window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void engineForgetNotes(HWND panel) {
+    tips.erase(panel);
 }

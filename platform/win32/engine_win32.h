@@ -42,6 +42,11 @@ HWND engineControlWindow(int panel, int control);
 HWND enginePopupOwner();
 
 HINSTANCE engineInstance();
+
+// A control's note, shown as its tooltip ("" for none).
+void engineSetNote(HWND control, const std::string &text);
+// The panel is going: its tooltip goes with it.
+void engineForgetNotes(HWND panel);
 // The font the panel's controls use: the system's message font.
 HFONT engineFont();
 
@@ -51,6 +56,7 @@ FieldLocale engineFieldLocale();
 // Messages the engine posts to itself.
 enum {
     WM_ENGINE_LISTED = WM_APP + 1, // a port listing is ready (lParam: the ring)
+    WM_ENGINE_SHOWN = WM_APP + 2,  // the panel is on screen (lParam: a ring)
 };
 
 #endif

@@ -10,7 +10,6 @@ namespace {
 
 struct Field {
     HWND edit = nullptr;
-    HWND tip = nullptr;
     FieldState state;
     double value = 0;
     FieldMark shown = FieldMark::None;
@@ -94,13 +93,7 @@ void showMark(Field &f) {
     if (mark == f.shown)
         return;
     f.shown = mark;
-    std::wstring tip = engineWide(note(mark));
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = GetParent(f.edit);
-    info.uId = reinterpret_cast<UINT_PTR>(f.edit);
-    info.lpszText = &tip[0];
-    SendMessageW(f.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    engineSetNote(f.edit, note(mark));
     SendMessageW(f.edit, WM_SETFONT,
                  reinterpret_cast<WPARAM>(mark == FieldMark::None ? engineFont() : italicFont()),
                  TRUE);
@@ -237,16 +230,6 @@ HWND engineCreateField(HWND parent, int id, bool alignRight) {
     SendMessageW(edit, EM_LIMITTEXT, 64, 0);
     setText(f, FieldTextFormat(0, engineFieldLocale()));
     f.state.start(shownText(f));
-    f.tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
-                            engineInstance(), nullptr);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = parent;
-    info.uId = reinterpret_cast<UINT_PTR>(edit);
-    info.lpszText = const_cast<wchar_t *>(L"");
-    SendMessageW(f.tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
     fields[edit] = std::move(field);
     return edit;

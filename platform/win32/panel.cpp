@@ -36,6 +36,7 @@ struct Panel {
     std::map<int, HWND> placed; // layout ids to windows
     LayoutSize minimum;
     HWND lastFocus = nullptr;
+    bool painted = false;
 };
 
 std::map<int, Panel> panels;
@@ -182,6 +183,19 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         }
         return 0;
     }
+    case WM_PAINT:
+        if (p && !p->painted) {
+            // On screen: now the machine may be asked for its ports.
+            p->painted = true;
+            for (const auto &[id, control] : p->controls)
+                if (control.kind == Kind::Ring)
+                    PostMessageW(window, WM_ENGINE_SHOWN, 0,
+                                 reinterpret_cast<LPARAM>(control.window));
+        }
+        break;
+    case WM_ENGINE_SHOWN:
+        engineRingShown(reinterpret_cast<HWND>(l));
+        return 0;
     case WM_CTLCOLORSTATIC:
         // Labels on the panel's own face, as in a dialog.
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
@@ -627,6 +641,7 @@ int DiscardPanel(int panel) {
     HWND window = it->second.window;
     panels.erase(it);
     DestroyWindow(window);
+    engineForgetNotes(window);
     return 0;
 }
 

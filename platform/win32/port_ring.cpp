@@ -16,7 +16,6 @@ namespace {
 
 struct Ring {
     HWND combo = nullptr;
-    HWND tip = nullptr;
     std::vector<std::string> fileItems;
     bool listsPorts = false;
     bool listing = false; // a listing thread is running
@@ -59,15 +58,50 @@ std::vector<std::string> registryPorts() {
     return names;
 }
 
+// SetupAPI is loaded by the listing thread, once the panel is on screen:
+// it brings a good part of the system's device stack with it, and the panel
+// need not wait for that.
+struct SetupApi {
+    decltype(&SetupDiGetClassDevsW) getClassDevs = nullptr;
+    decltype(&SetupDiEnumDeviceInfo) enumDeviceInfo = nullptr;
+    decltype(&SetupDiOpenDevRegKey) openDevRegKey = nullptr;
+    decltype(&SetupDiDestroyDeviceInfoList) destroyDeviceInfoList = nullptr;
+};
+
+const SetupApi &setupApi() {
+    static const SetupApi api = [] {
+        SetupApi loaded;
+        HMODULE module = LoadLibraryExW(L"setupapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!module)
+            return loaded;
+        auto find = [module](const char *name) {
+            return reinterpret_cast<void *>(GetProcAddress(module, name));
+        };
+        loaded.getClassDevs = reinterpret_cast<decltype(loaded.getClassDevs)>(find("SetupDiGetClassDevsW"));
+        loaded.enumDeviceInfo =
+            reinterpret_cast<decltype(loaded.enumDeviceInfo)>(find("SetupDiEnumDeviceInfo"));
+        loaded.openDevRegKey =
+            reinterpret_cast<decltype(loaded.openDevRegKey)>(find("SetupDiOpenDevRegKey"));
+        loaded.destroyDeviceInfoList = reinterpret_cast<decltype(loaded.destroyDeviceInfoList)>(
+            find("SetupDiDestroyDeviceInfoList"));
+        return loaded;
+    }();
+    return api;
+}
+
 std::vector<std::string> classPorts() {
     std::vector<std::string> names;
-    HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    const SetupApi &api = setupApi();
+    if (!api.getClassDevs || !api.enumDeviceInfo || !api.openDevRegKey ||
+        !api.destroyDeviceInfoList)
+        return names;
+    HDEVINFO devices = api.getClassDevs(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
         return names;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD i = 0; SetupDiEnumDeviceInfo(devices, i, &device); ++i) {
-        HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
+    for (DWORD i = 0; api.enumDeviceInfo(devices, i, &device); ++i) {
+        HKEY key = api.openDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_READ);
         if (key == INVALID_HANDLE_VALUE)
             continue;
         wchar_t name[64];
@@ -83,7 +117,7 @@ std::vector<std::string> classPorts() {
         }
         RegCloseKey(key);
     }
-    SetupDiDestroyDeviceInfoList(devices);
+    api.destroyDeviceInfoList(devices);
     return names;
 }
 
@@ -91,13 +125,7 @@ void setNote(Ring &r, const std::string &text) {
     if (text == r.note)
         return;
     r.note = text;
-    std::wstring wide = engineWide(text);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = GetParent(r.combo);
-    info.uId = reinterpret_cast<UINT_PTR>(r.combo);
-    info.lpszText = &wide[0];
-    SendMessageW(r.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    engineSetNote(r.combo, text);
 }
 
 std::string itemText(HWND combo, int index) {
@@ -201,24 +229,16 @@ HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(engineWide(item).c_str()));
     if (!items.empty())
         SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    ring->tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent,
-                                nullptr, engineInstance(), nullptr);
-    TOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = parent;
-    info.uId = reinterpret_cast<UINT_PTR>(combo);
-    info.lpszText = const_cast<wchar_t *>(L"");
-    SendMessageW(ring->tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-    Ring &r = *ring;
     rings[combo] = std::move(ring);
-    listAgain(r);
     return combo;
 }
 
 bool engineIsRing(HWND ring) {
     return find(ring) != nullptr;
+}
+
+void engineRingShown(HWND ring) {
+    engineRingDroppedDown(ring);
 }
 
 void engineRingDroppedDown(HWND ring) {

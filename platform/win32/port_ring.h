@@ -1,8 +1,8 @@
 // The port ring on Win32: a drop-down list with the panel file's own items
 // first, then the machine's COM ports (the ports device class merged with
 // HARDWARE\DEVICEMAP\SERIALCOMM), each once, COM2 before COM10. The machine
-// is asked on a thread of its own when the ring is made and each time the
-// list drops down; a listing that arrives while the list is open waits
+// is asked on a thread of its own once the panel is on screen (the panel
+// need not wait for it) and each time the list drops down; a listing that arrives while the list is open waits
 // until it closes, and the selection stays (shared rule: ring_rules.h).
 #ifndef KELVADRO_PLATFORM_WIN32_PORT_RING_H
 #define KELVADRO_PLATFORM_WIN32_PORT_RING_H
@@ -15,8 +15,9 @@
 HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items,
                       bool listsPorts);
 bool engineIsRing(HWND ring);
-// The panel's notifications for the ring: CBN_DROPDOWN, CBN_CLOSEUP, and
-// WM_ENGINE_LISTED.
+// The panel's notifications for the ring: its first paint, CBN_DROPDOWN,
+// CBN_CLOSEUP, and WM_ENGINE_LISTED.
+void engineRingShown(HWND ring);
 void engineRingDroppedDown(HWND ring);
 void engineRingClosedUp(HWND ring);
 void engineRingListed(HWND ring);
