@@ -4,6 +4,7 @@
 #include "platform/win32/engine_win32.h"
 #include "platform/win32/panel_file.h"
 #include "platform/win32/port_names.h"
+#include "platform/win32/serial.h"
 
 #include <map>
 
@@ -32,8 +33,9 @@ std::string lineText(const char *reason) {
     return engineText("Line", reason);
 }
 
-// Why a device did not open, in the words the operator acts on.
-std::string openFailure(DWORD error) {
+} // namespace
+
+std::string engineOpenFailure(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -47,6 +49,8 @@ std::string openFailure(DWORD error) {
         return engineSystemError(error);
     }
 }
+
+namespace {
 
 bool setTimeouts(const Port &port) {
     COMMTIMEOUTS timeouts{};
@@ -64,7 +68,7 @@ int openDevice(int number, Port &port) {
     HANDLE device = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     if (device == INVALID_HANDLE_VALUE) {
-        fail(number, port.name, openFailure(GetLastError()));
+        fail(number, port.name, engineOpenFailure(GetLastError()));
         return ENGINE_ERR_DEVICE;
     }
     DCB dcb{};

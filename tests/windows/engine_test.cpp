@@ -7,7 +7,9 @@
 #include "link/connection.h"
 #include "platform/win32/engine_win32.h"
 #include "platform/win32/numeric_field.h"
+#include "platform/win32/panel_file.h"
 #include "platform/win32/port_ring.h"
+#include "platform/win32/serial.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +341,38 @@ TEST(Questions, TheExitQuestionAsksInKoreanAndNoKeepsThePanel) {
     EXPECT_EQ(asked, "프로그램을 종료하시겠습니까?");
     EXPECT_TRUE(IsWindowVisible(enginePanelWindow(handle))) << "No keeps the panel";
     DiscardPanel(handle);
+}
+
+// Wine opens a COM port twice without complaint, so a line held by another
+// program cannot be shown there: the reason for each refusal Windows gives
+// is checked here instead, from its code.
+TEST(LineReasons, EachRefusalInTheOperatorsWords) {
+    struct Case {
+        DWORD error;
+        const char *reason;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, "not found: the adapter is unplugged, or the name is wrong"},
+        {ERROR_PATH_NOT_FOUND, "not found: the adapter is unplugged, or the name is wrong"},
+        {ERROR_ACCESS_DENIED, "busy: another program holds it"},
+        {ERROR_SHARING_VIOLATION, "busy: another program holds it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(engineOpenFailure(c.error), c.reason);
+    }
+    // Anything else in Windows' own words, never empty.
+    EXPECT_FALSE(engineOpenFailure(ERROR_GEN_FAILURE).empty());
+    EXPECT_EQ(engineOpenFailure(ERROR_GEN_FAILURE), engineSystemError(ERROR_GEN_FAILURE));
+}
+
+// A port that is not there: the open fails with its reason, and a second
+// open of the same number after it is still possible.
+TEST(LineReasons, AMissingPortSaysSo) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenComConfig(3, "COM199", 9600, 0, 8, 1, 512, 512), ENGINE_ERR_DEVICE);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ComErrorText(3), "COM199: not found: the adapter is unplugged, or the name is wrong");
+    EXPECT_EQ(ComWrt(3, "x", 1), ENGINE_ERR_PORT) << "nothing was opened";
 }
 
 } // namespace
