@@ -3,6 +3,9 @@
 #include "platform/win32/panel_file.h"
 
 #include <commctrl.h>
+#include <initguid.h>
+#include <objbase.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <map>
@@ -195,6 +198,35 @@ std::string engineSystemError(DWORD code) {
 
 namespace {
 
+// The note is also the control's accessible description, for screen
+// readers, where the system offers a way to set one; where it does not (wine
+// has none) the tooltip is all. COM comes in only with the first note.
+void describe(HWND control, const std::wstring &text) {
+    static IAccPropServices *services = []() -> IAccPropServices * {
+        HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!ole)
+            return nullptr;
+        auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
+            reinterpret_cast<void *>(GetProcAddress(ole, "CoInitializeEx")));
+        auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
+            reinterpret_cast<void *>(GetProcAddress(ole, "CoCreateInstance")));
+        IAccPropServices *made = nullptr;
+        if (!initialize || !create || FAILED(initialize(nullptr, COINIT_APARTMENTTHREADED)) ||
+            FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                          IID_IAccPropServices, reinterpret_cast<void **>(&made))))
+            return nullptr;
+        return made;
+    }();
+    if (!services)
+        return;
+    if (text.empty())
+        services->ClearHwndProps(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
+                                 &PROPID_ACC_DESCRIPTION, 1);
+    else
+        services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_DESCRIPTION, text.c_str());
+}
+
 // One tooltip per panel, made the first time a control has a note: most
 // panels never need one, and each is a window of its own to create.
 struct Tips {
@@ -226,6 +258,7 @@ void engineSetNote(HWND control, const std::string &text) {
         SendMessageW(t.window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     else
         SendMessageW(t.window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+    describe(control, wide);
 }
 
 void engineForgetNotes(HWND panel) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -317,12 +318,12 @@ TEST_F(RingTest, ListsThePortsNaturallyAndKeepsTheSelection) {
     EXPECT_EQ(value, 3);
 }
 
-// The exit question, read back from the box Windows shows, and No.
-VOID CALLBACK answerNo(HWND, UINT, UINT_PTR timer, DWORD);
-std::string asked;
+// The questions, read back from the box Windows shows, and answered No.
+std::string wanted; // the title of the box to answer
+std::string asked;  // what it said
 
 VOID CALLBACK answerNo(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND box = FindWindowW(L"#32770", engineWide("주의!").c_str());
+    HWND box = FindWindowW(L"#32770", engineWide(wanted).c_str());
     if (!box)
         return;
     KillTimer(nullptr, timer);
@@ -330,17 +331,52 @@ VOID CALLBACK answerNo(HWND, UINT, UINT_PTR timer, DWORD) {
     SendMessageW(box, WM_COMMAND, IDNO, 0);
 }
 
+std::string answeringNo(const char *title, const std::function<void()> &ask) {
+    wanted = title;
+    asked.clear();
+    SetTimer(nullptr, 0, 50, answerNo);
+    ask();
+    return asked;
+}
+
 TEST(Questions, TheExitQuestionAsksInKoreanAndNoKeepsThePanel) {
     RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
     const int handle = LoadPanel(0, "Kelvadro.uir", 1);
     ASSERT_GT(handle, 0);
     DisplayPanel(handle);
-    asked.clear();
-    SetTimer(nullptr, 0, 50, answerNo);
-    SendMessageW(enginePanelWindow(handle), WM_CLOSE, 0, 0);
-    EXPECT_EQ(asked, "프로그램을 종료하시겠습니까?");
+    EXPECT_EQ(answeringNo("주의!",
+                          [&] { SendMessageW(enginePanelWindow(handle), WM_CLOSE, 0, 0); }),
+              "프로그램을 종료하시겠습니까?");
     EXPECT_TRUE(IsWindowVisible(enginePanelWindow(handle))) << "No keeps the panel";
     DiscardPanel(handle);
+}
+
+// Open on a port that is not there: the question exactly, the reason
+// beneath it, and No leaves the connection closed.
+TEST(Questions, AFailedOpenAsksWithTheReasonBeneath) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    std::string text = shippedPanel();
+    const std::string anchor = "<widget class=\"QComboBox\" name=\"portRing\">\n";
+    text.replace(text.find(anchor), anchor.size(),
+                 anchor + "<item><property name=\"text\"><string>COM199</string></property>"
+                          "</item>\n");
+    writeFile(path, text);
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    kelvadro::panelHandle = LoadPanel(0, path.c_str(), 1);
+    ASSERT_GT(kelvadro::panelHandle, 0);
+    kelvadro::popen = 0;
+    DisplayPanel(kelvadro::panelHandle);
+    HWND open = engineControlWindow(kelvadro::panelHandle, 12);
+    testing::internal::CaptureStderr();
+    const std::string question =
+        answeringNo("Error!!", [&] { SendMessageW(open, BM_CLICK, 0, 0); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(question, "Comport Initialize error!\n Retry?\n\nCOM199: not found: the adapter is "
+                        "unplugged, or the name is wrong");
+    EXPECT_EQ(kelvadro::popen, 0);
+    EXPECT_TRUE(IsWindowEnabled(open)) << "No leaves the Open button usable";
+    DiscardPanel(kelvadro::panelHandle);
 }
 
 // Wine opens a COM port twice without complaint, so a line held by another
