@@ -14,7 +14,6 @@
 namespace {
 
 HINSTANCE instance = nullptr;
-HFONT font = nullptr;
 bool started = false;
 bool boxes = true;
 bool inCallback = false;
@@ -81,8 +80,46 @@ HINSTANCE engineInstance() {
     return instance;
 }
 
-HFONT engineFont() {
-    return font;
+UINT engineDpiOf(HWND window) {
+    // Windows 10 1607 and later: each monitor its own DPI. Before, and
+    // where the call is missing, the system's.
+    typedef UINT(WINAPI * GetDpiForWindowFunction)(HWND);
+    static const GetDpiForWindowFunction forWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void *>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (forWindow && window)
+        if (const UINT dpi = forWindow(window))
+            return dpi;
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? UINT(dpi) : 96;
+}
+
+HFONT engineFontFor(UINT dpi) {
+    // The system's message font as it is at this DPI: what every dialog of
+    // the system shows, never a face of our own.
+    static std::map<UINT, HFONT> fonts;
+    auto it = fonts.find(dpi);
+    if (it != fonts.end())
+        return it->second;
+    typedef BOOL(WINAPI * ForDpiFunction)(UINT, UINT, PVOID, UINT, UINT);
+    static const ForDpiFunction forDpi = reinterpret_cast<ForDpiFunction>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SystemParametersInfoForDpi")));
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT made = nullptr;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+        made = CreateFontIndirectW(&metrics.lfMessageFont);
+    } else if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        // The system's font at the system's DPI, scaled.
+        const UINT system = engineDpiOf(nullptr);
+        metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, int(dpi), int(system));
+        made = CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    if (!made)
+        made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    fonts[dpi] = made;
+    return made;
 }
 
 FieldLocale engineFieldLocale() {
@@ -105,12 +142,6 @@ int InitEngine(void *handle, char **, int) {
         engineReportFatal("engine", "the common controls cannot be started");
         return 0;
     }
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font = CreateFontIndirectW(&metrics.lfMessageFont);
-    if (!font)
-        font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     started = true;
     return 1;
 }

@@ -43,12 +43,15 @@ HWND enginePopupOwner();
 
 HINSTANCE engineInstance();
 
+// The DPI a window is shown at (the system's where Windows does not say).
+UINT engineDpiOf(HWND window);
+// The system's message font at a DPI, made once per DPI.
+HFONT engineFontFor(UINT dpi);
+
 // A control's note, shown as its tooltip ("" for none).
 void engineSetNote(HWND control, const std::string &text);
 // The panel is going: its tooltip goes with it.
 void engineForgetNotes(HWND panel);
-// The font the panel's controls use: the system's message font.
-HFONT engineFont();
 
 // The user's decimal separator, for numeric fields.
 FieldLocale engineFieldLocale();

@@ -10,6 +10,7 @@ namespace {
 
 struct Field {
     HWND edit = nullptr;
+    HFONT font = nullptr; // upright; the italic one is made from it
     FieldState state;
     double value = 0;
     FieldMark shown = FieldMark::None;
@@ -66,14 +67,22 @@ void setText(Field &f, const std::u32string &text) {
     f.settingText = false;
 }
 
-HFONT italicFont() {
-    static HFONT italic = [] {
-        LOGFONTW font{};
-        GetObjectW(engineFont(), sizeof font, &font);
-        font.lfItalic = TRUE;
-        return CreateFontIndirectW(&font);
-    }();
-    return italic;
+HFONT italicOf(HFONT upright) {
+    static std::map<HFONT, HFONT> italics;
+    auto it = italics.find(upright);
+    if (it != italics.end())
+        return it->second;
+    LOGFONTW font{};
+    GetObjectW(upright, sizeof font, &font);
+    font.lfItalic = TRUE;
+    return italics[upright] = CreateFontIndirectW(&font);
+}
+
+void applyFont(Field &f) {
+    if (f.font)
+        SendMessageW(f.edit, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(f.shown == FieldMark::None ? f.font : italicOf(f.font)),
+                     TRUE);
 }
 
 std::string note(FieldMark mark) {
@@ -94,9 +103,7 @@ void showMark(Field &f) {
         return;
     f.shown = mark;
     engineSetNote(f.edit, note(mark));
-    SendMessageW(f.edit, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(mark == FieldMark::None ? engineFont() : italicFont()),
-                 TRUE);
+    applyFont(f);
     RedrawWindow(f.edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
@@ -225,7 +232,6 @@ HWND engineCreateField(HWND parent, int id, bool alignRight) {
     auto field = std::make_unique<Field>();
     Field &f = *field;
     f.edit = edit;
-    SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(engineFont()), FALSE);
     // A number this long already exceeds the range; more is never needed.
     SendMessageW(edit, EM_LIMITTEXT, 64, 0);
     setText(f, FieldTextFormat(0, engineFieldLocale()));
@@ -242,6 +248,13 @@ bool engineIsField(HWND field) {
 void engineFieldOnCommit(HWND field, std::function<void()> onCommit) {
     if (Field *f = find(field))
         f->onCommit = std::move(onCommit);
+}
+
+void engineFieldSetFont(HWND field, HFONT font) {
+    if (Field *f = find(field)) {
+        f->font = font;
+        applyFont(*f);
+    }
 }
 
 void engineFieldChanged(HWND field) {

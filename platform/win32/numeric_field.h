@@ -17,6 +17,9 @@ HWND engineCreateField(HWND parent, int id, bool alignRight);
 bool engineIsField(HWND field);
 // Called for every accepted commit, after the value took it.
 void engineFieldOnCommit(HWND field, std::function<void()> onCommit);
+// The panel's font (at the panel's DPI); the field makes it italic itself
+// while it has a mark.
+void engineFieldSetFont(HWND field, HFONT font);
 // The parent saw the text change (EN_CHANGE).
 void engineFieldChanged(HWND field);
 void engineFieldSetSendMark(HWND field, FieldMark mark);

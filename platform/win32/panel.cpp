@@ -37,6 +37,12 @@ struct Panel {
     LayoutSize minimum;
     HWND lastFocus = nullptr;
     bool painted = false;
+    // What the layout is made from again when the DPI changes.
+    std::shared_ptr<Form> form;
+    std::vector<const FormWidget *> widgets;
+    std::map<const FormWidget *, HWND> windows;
+    UINT dpi = 96;
+    HFONT font = nullptr;
 };
 
 std::map<int, Panel> panels;
@@ -115,6 +121,8 @@ void relayout(Panel &p) {
 HWND firstTabStop(HWND panel) {
     return GetNextDlgTabItem(panel, nullptr, FALSE);
 }
+
+void applyDpi(Panel &p, UINT dpi, const RECT *suggested);
 
 LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     const int handle = handleOf(window);
@@ -196,6 +204,10 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_ENGINE_SHOWN:
         engineRingShown(reinterpret_cast<HWND>(l));
         return 0;
+    case WM_DPICHANGED:
+        if (p)
+            applyDpi(*p, HIWORD(w), reinterpret_cast<const RECT *>(l));
+        return 0;
     case WM_CTLCOLORSTATIC:
         // Labels on the panel's own face, as in a dialog.
         SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
@@ -250,13 +262,16 @@ std::string labelText(const FormWidget &widget, const char *property) {
 // Builds the windows for a form, and its layout, in the right order.
 class Builder {
   public:
-    Builder(HWND window, const Form &form, const std::vector<const FormWidget *> &widgets,
-            const BoundPanel &bound)
-        : window_(window), form_(form), widgets_(widgets) {
-        for (const BoundControl &c : bound.controls)
-            controlOf_[widgets[c.widget]] = &c;
-        dc_ = GetDC(window);
-        old_ = SelectObject(dc_, engineFont());
+    // Sizes are measured in the panel's font, and the layout's own pixels
+    // (margins, spacing, padding) scaled from 96 DPI to the panel's.
+    Builder(Panel &panel, const BoundPanel *bound)
+        : window_(panel.window), form_(*panel.form), widgets_(panel.widgets),
+          windows_(panel.windows), font_(panel.font), dpi_(panel.dpi) {
+        if (bound)
+            for (const BoundControl &c : bound->controls)
+                controlOf_[widgets_[c.widget]] = &c;
+        dc_ = GetDC(window_);
+        old_ = SelectObject(dc_, font_);
         GetTextMetricsW(dc_, &metrics_);
     }
     ~Builder() {
@@ -342,7 +357,10 @@ class Builder {
         windows_[&widget] = made;
         if (!made)
             return;
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(engineFont()), FALSE);
+        if (engineIsField(made))
+            engineFieldSetFont(made, font_);
+        else
+            SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         if (bound) {
             const Kind kind = bound->kind == ControlKind::Numeric ? Kind::Numeric
                               : bound->kind == ControlKind::Button ? Kind::Button
@@ -415,25 +433,25 @@ class Builder {
         } else if (cls == "QPushButton") {
             const LayoutSize text = textSize(labelText(widget, "text"));
             item.preferred = LayoutSize{std::max(text.width + 4 * averageWidth, 15 * averageWidth),
-                                        h + 10};
+                                        h + px(10)};
             item.horizontal = LayoutPolicyNamed("Minimum");
             item.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QDoubleSpinBox") {
-            item.preferred = LayoutSize{averageWidth * 10 + 10, h + 8};
+            item.preferred = LayoutSize{averageWidth * 10 + px(10), h + px(8)};
             item.horizontal = LayoutPolicyNamed("Minimum");
             item.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QComboBox") {
             int widest = textSize("COM10").width;
             for (const std::string &text : widget.items)
                 widest = std::max(widest, textSize(text).width);
-            item.preferred = LayoutSize{widest + GetSystemMetrics(SM_CXVSCROLL) + 12, h + 8};
+            item.preferred = LayoutSize{widest + px(17 + 12), h + px(8)};
             item.horizontal = LayoutPolicyNamed("Preferred");
             item.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QGroupBox") {
             item.horizontal = LayoutPolicyNamed("Preferred");
             item.vertical = LayoutPolicyNamed("Preferred");
-            item.preferred = LayoutSize{textSize(labelText(widget, "title")).width + 16, h};
-            item.insetLeft = item.insetRight = item.insetBottom = 2;
+            item.preferred = LayoutSize{textSize(labelText(widget, "title")).width + px(16), h};
+            item.insetLeft = item.insetRight = item.insetBottom = px(2);
             item.insetTop = h;
         } else {
             item.horizontal = LayoutPolicyNamed("Preferred");
@@ -475,13 +493,13 @@ class Builder {
         // A layout that is a widget's own keeps the style's margins; one
         // nested in another layout has none, as in Designer.
         const int margin = ownsWidget ? 9 : 0;
-        box.marginLeft = number(layout.properties, "leftMargin", margin);
-        box.marginTop = number(layout.properties, "topMargin", margin);
-        box.marginRight = number(layout.properties, "rightMargin", margin);
-        box.marginBottom = number(layout.properties, "bottomMargin", margin);
+        box.marginLeft = px(number(layout.properties, "leftMargin", margin));
+        box.marginTop = px(number(layout.properties, "topMargin", margin));
+        box.marginRight = px(number(layout.properties, "rightMargin", margin));
+        box.marginBottom = px(number(layout.properties, "bottomMargin", margin));
         const int spacing = number(layout.properties, "spacing", 6);
-        box.horizontalSpacing = number(layout.properties, "horizontalSpacing", spacing);
-        box.verticalSpacing = number(layout.properties, "verticalSpacing", spacing);
+        box.horizontalSpacing = px(number(layout.properties, "horizontalSpacing", spacing));
+        box.verticalSpacing = px(number(layout.properties, "verticalSpacing", spacing));
         const std::vector<int> layoutStretch = stretches(layout.attributes, "stretch");
         box.rowStretch = stretches(layout.attributes, "rowstretch");
         box.columnStretch = stretches(layout.attributes, "columnstretch");
@@ -507,7 +525,7 @@ class Builder {
                             return 0;
                         }
                     };
-                    item.preferred = LayoutSize{part("width"), part("height")};
+                    item.preferred = LayoutSize{px(part("width")), px(part("height"))};
                 }
                 const bool vertical = enumName(FormText(source.widget, "orientation")) == "Vertical";
                 const std::string type = enumName(FormText(source.widget, "sizeType"));
@@ -528,16 +546,44 @@ class Builder {
         return box;
     }
 
+    int px(int pixels) const { return MulDiv(pixels, int(dpi_), 96); }
+
     HWND window_;
     const Form &form_;
     const std::vector<const FormWidget *> &widgets_;
+    std::map<const FormWidget *, HWND> &windows_;
+    HFONT font_;
+    UINT dpi_;
     std::map<const FormWidget *, const BoundControl *> controlOf_;
-    std::map<const FormWidget *, HWND> windows_;
     HDC dc_;
     HGDIOBJ old_;
     TEXTMETRICW metrics_{};
     int nextId_ = 0;
 };
+
+// Moved to a monitor of another DPI, or the setting changed: the system's
+// font at the new DPI, measured and laid out anew, in the rectangle Windows
+// suggests.
+void applyDpi(Panel &p, UINT dpi, const RECT *suggested) {
+    p.dpi = dpi;
+    p.font = engineFontFor(dpi);
+    for (const auto &[widget, control] : p.windows) {
+        if (control && engineIsField(control))
+            engineFieldSetFont(control, p.font);
+        else if (control)
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), TRUE);
+    }
+    Builder builder(p, nullptr);
+    p.hasLayout = builder.layout(p.form->top, &p.layout);
+    p.placed = builder.placed;
+    LayoutSize preferred;
+    if (p.hasLayout)
+        LayoutSizes(p.layout, &p.minimum, &preferred);
+    SetWindowPos(p.window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    relayout(p);
+}
 
 } // namespace
 
@@ -586,10 +632,14 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     Panel &panel = panels[handle];
     panel.window = window;
     panel.callback = bound.callback;
+    panel.form = std::make_shared<Form>(std::move(form));
+    FormDescribe(*panel.form, &panel.widgets); // pointers into the panel's own copy
+    panel.dpi = engineDpiOf(window);
+    panel.font = engineFontFor(panel.dpi);
     {
-        Builder builder(window, form, widgets, bound);
+        Builder builder(panel, &bound);
         builder.createAll(&panel);
-        panel.hasLayout = builder.layout(form.top, &panel.layout);
+        panel.hasLayout = builder.layout(panel.form->top, &panel.layout);
         panel.placed = builder.placed;
     }
     for (auto &[id, control] : panel.controls)
@@ -601,12 +651,12 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     LayoutSize preferred{400, 300};
     if (panel.hasLayout)
         LayoutSizes(panel.layout, &panel.minimum, &preferred);
-    const FormProperty *geometry = form.top.property("geometry");
+    const FormProperty *geometry = panel.form->top.property("geometry");
     auto part = [&](const char *key, int fallback) {
         if (!geometry || !geometry->parts.count(key))
             return fallback;
         try {
-            return std::stoi(geometry->parts.at(key));
+            return MulDiv(std::stoi(geometry->parts.at(key)), int(panel.dpi), 96);
         } catch (...) {
             return fallback;
         }

@@ -220,7 +220,6 @@ HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items
                                  engineInstance(), nullptr);
     if (!combo)
         return nullptr;
-    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(engineFont()), FALSE);
     auto ring = std::make_unique<Ring>();
     ring->combo = combo;
     ring->fileItems = items;

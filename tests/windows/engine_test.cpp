@@ -261,6 +261,48 @@ TEST_F(PanelTest, DimmingMakesAControlInoperable) {
     EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_SEND_STATE, SEND_STATE_SENT), ENGINE_ERR_TYPE);
 }
 
+// Moved to a monitor of twice the DPI: the system's font at that DPI, and
+// every control measured and placed anew, none over another.
+TEST_F(PanelTest, FollowsTheDpiItIsShownAt) {
+    HWND panel = enginePanelWindow(handle_);
+    auto fontHeight = [&] {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(field(4), WM_GETFONT, 0, 0)), sizeof font,
+                   &font);
+        return std::abs(font.lfHeight);
+    };
+    auto height = [&](HWND window) {
+        RECT r;
+        GetWindowRect(window, &r);
+        return r.bottom - r.top;
+    };
+    const int font96 = fontHeight();
+    const int field96 = height(field(4));
+    RECT before;
+    GetWindowRect(panel, &before);
+    RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
+                   before.top + 2 * (before.bottom - before.top)};
+    SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    pump();
+    EXPECT_NEAR(fontHeight(), 2 * font96, 2) << "the message font at 192 DPI";
+    EXPECT_NEAR(height(field(4)), 2 * field96, 4);
+    std::vector<RECT> rects;
+    for (int id = 2; id <= 13; ++id) {
+        RECT r;
+        GetWindowRect(engineControlWindow(handle_, id), &r);
+        if (id == 13)
+            r.bottom = r.top + height(field(4)); // a drop-down list's window holds its list
+        for (const RECT &other : rects) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &r, &other)) << "control " << id << " overlaps";
+        }
+        rects.push_back(r);
+    }
+    RECT after;
+    GetWindowRect(panel, &after);
+    EXPECT_EQ(after.right - after.left, suggested.right - suggested.left);
+}
+
 std::vector<std::string> fakePorts;
 std::vector<std::string> listFakePorts() {
     return fakePorts;
