@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko_KR">
 <context>
+    <name>Engine</name>
+    <message>
+        <source>the common controls cannot be started</source>
+        <translation>공용 컨트롤을 시작할 수 없습니다</translation>
+    </message>
+</context>
+<context>
     <name>Line</name>
     <message>
         <source>%1; the panel will not list it</source>

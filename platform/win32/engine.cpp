@@ -1,5 +1,6 @@
 // The engine's start, its event loop, texts, failures and the clock.
 #include "platform/win32/engine_win32.h"
+#include "platform/translation_table.h"
 #include "platform/win32/panel_file.h"
 
 #include <commctrl.h>
@@ -39,8 +40,24 @@ std::string engineUtf8(const std::wstring &wide) {
     return utf8;
 }
 
-std::string engineText(const char *, const char *text) {
-    return text;
+namespace {
+
+// The user's UI language, as the translation files name it ("ko").
+std::string uiLanguage() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name,
+                          LOCALE_NAME_MAX_LENGTH, 0))
+        return std::string();
+    const std::string locale = engineUtf8(name);
+    return locale.substr(0, locale.find('-'));
+}
+
+} // namespace
+
+std::string engineText(const char *context, const char *text) {
+    static const std::string language = uiLanguage();
+    const char *translated = TranslationLookup(language.c_str(), context, text);
+    return translated ? translated : text;
 }
 
 std::string engineReason(const char *context, const Reason &reason) {
@@ -139,7 +156,7 @@ int InitEngine(void *handle, char **, int) {
     instance = handle ? static_cast<HINSTANCE>(handle) : GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     if (!InitCommonControlsEx(&controls)) {
-        engineReportFatal("engine", "the common controls cannot be started");
+        engineReportFatal("engine", engineText("Engine", KELVADRO_TEXT("Engine", "the common controls cannot be started")));
         return 0;
     }
     started = true;

@@ -152,6 +152,14 @@ std::string FormText(const FormWidget &widget, const char *propertyName) {
     return property ? property->text : std::string();
 }
 
+bool FormTranslatable(const FormWidget &widget, const char *propertyName) {
+    const FormProperty *property = widget.property(propertyName);
+    if (!property || property->type != "string")
+        return false;
+    auto notr = property->attributes.find("notr");
+    return notr == property->attributes.end() || notr->second != "true";
+}
+
 int FormRead(const XmlElement &root, Form *form, Reason *why) {
     if (root.name != "ui") {
         *why = Reason{PanelReasons::kWrongRoot, {root.name}};
@@ -163,6 +171,8 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
         return ENGINE_ERR_FORMAT;
     }
     form->top = readWidget(*top);
+    const XmlElement *className = root.child("class");
+    form->className = className ? className->text : form->top.name;
     form->tabStops.clear();
     if (const XmlElement *tabStops = root.child("tabstops"))
         for (const XmlElement &stop : tabStops->children)

@@ -57,6 +57,7 @@ struct FormLayout {
 };
 
 struct Form {
+    std::string className; // the form's <class>: its texts' translation context
     FormWidget top;
     std::vector<std::string> tabStops; // widget names, in order
 };
@@ -64,5 +65,7 @@ struct Form {
 int FormRead(const XmlElement &root, Form *form, Reason *why);
 PanelForm FormDescribe(const Form &form, std::vector<const FormWidget *> *widgets);
 std::string FormText(const FormWidget &widget, const char *propertyName);
+// Whether a property's text is one to translate (Designer's notr="true" is not).
+bool FormTranslatable(const FormWidget &widget, const char *propertyName);
 
 #endif

@@ -254,9 +254,12 @@ bool registerClass() {
     return done;
 }
 
-// Designer's text: "&&" is an ampersand, "&x" a mnemonic; the same in Win32.
-std::string labelText(const FormWidget &widget, const char *property) {
-    return FormText(widget, property);
+// Designer's text, in the operator's language where it is to be translated;
+// "&&" is an ampersand, "&x" a mnemonic, the same in Win32.
+std::string labelText(const Form &form, const FormWidget &widget, const char *property) {
+    const std::string text = FormText(widget, property);
+    return FormTranslatable(widget, property) ? engineText(form.className.c_str(), text.c_str())
+                                              : text;
 }
 
 // Builds the windows for a form, and its layout, in the right order.
@@ -335,15 +338,15 @@ class Builder {
         HWND made = nullptr;
         const std::string &cls = widget.className;
         if (cls == "QLabel") {
-            made = CreateWindowExW(0, L"STATIC", engineWide(labelText(widget, "text")).c_str(),
+            made = CreateWindowExW(0, L"STATIC", engineWide(labelText(form_, widget, "text")).c_str(),
                                    WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 10, 10,
                                    window_, menuId, engineInstance(), nullptr);
         } else if (cls == "QPushButton") {
-            made = CreateWindowExW(0, L"BUTTON", engineWide(labelText(widget, "text")).c_str(),
+            made = CreateWindowExW(0, L"BUTTON", engineWide(labelText(form_, widget, "text")).c_str(),
                                    WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
                                    10, window_, menuId, engineInstance(), nullptr);
         } else if (cls == "QGroupBox") {
-            made = CreateWindowExW(0, L"BUTTON", engineWide(labelText(widget, "title")).c_str(),
+            made = CreateWindowExW(0, L"BUTTON", engineWide(labelText(form_, widget, "title")).c_str(),
                                    WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 10, 10, window_,
                                    menuId, engineInstance(), nullptr);
         } else if (cls == "QDoubleSpinBox") {
@@ -427,11 +430,11 @@ class Builder {
         const int h = metrics_.tmHeight;
         const int averageWidth = metrics_.tmAveCharWidth;
         if (cls == "QLabel") {
-            item.preferred = textSize(labelText(widget, "text"));
+            item.preferred = textSize(labelText(form_, widget, "text"));
             item.horizontal = LayoutPolicyNamed("Preferred");
             item.vertical = LayoutPolicyNamed("Preferred");
         } else if (cls == "QPushButton") {
-            const LayoutSize text = textSize(labelText(widget, "text"));
+            const LayoutSize text = textSize(labelText(form_, widget, "text"));
             item.preferred = LayoutSize{std::max(text.width + 4 * averageWidth, 15 * averageWidth),
                                         h + px(10)};
             item.horizontal = LayoutPolicyNamed("Minimum");
@@ -450,7 +453,7 @@ class Builder {
         } else if (cls == "QGroupBox") {
             item.horizontal = LayoutPolicyNamed("Preferred");
             item.vertical = LayoutPolicyNamed("Preferred");
-            item.preferred = LayoutSize{textSize(labelText(widget, "title")).width + px(16), h};
+            item.preferred = LayoutSize{textSize(labelText(form_, widget, "title")).width + px(16), h};
             item.insetLeft = item.insetRight = item.insetBottom = px(2);
             item.insetTop = h;
         } else {

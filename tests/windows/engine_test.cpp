@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -451,6 +452,31 @@ TEST(LineReasons, AMissingPortSaysSo) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ComErrorText(3), "COM199: not found: the adapter is unplugged, or the name is wrong");
     EXPECT_EQ(ComWrt(3, "x", 1), ENGINE_ERR_PORT) << "nothing was opened";
+}
+
+// A Korean user (the test run with LANG=ko_KR.UTF-8): the program's texts
+// and the panel's labels in Korean, from the same translation file as on
+// Linux; the texts the panel file marks as not to translate stay.
+TEST(Language, ThePanelSpeaksTheUsersLanguage) {
+    const char *expected = std::getenv("KELVADRO_EXPECT_LANGUAGE");
+    if (!expected || std::string(expected) != "ko")
+        GTEST_SKIP() << "run with LANG=ko_KR.UTF-8 and KELVADRO_EXPECT_LANGUAGE=ko";
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    const int handle = LoadPanel(0, "Kelvadro.uir", 1);
+    ASSERT_GT(handle, 0);
+    HWND panel = enginePanelWindow(handle);
+    EXPECT_EQ(windowText(panel), "Kelvadro") << "a text not to translate";
+    EXPECT_EQ(windowText(engineControlWindow(handle, 12)), "열기(&O)");
+    HWND station4 = engineControlWindow(handle, 8);
+    EXPECT_EQ(windowText(GetWindow(station4, GW_HWNDPREV)), "스테이션 &4");
+    SetFocus(station4);
+    for (wchar_t c : std::wstring(L"70000"))
+        SendMessageW(station4, WM_CHAR, c, 1);
+    SendMessageW(station4, WM_KEYDOWN, VK_RETURN, 1);
+    EXPECT_EQ(engineFieldNote(station4).rfind("전송 안 됨: 0부터 65535까지의 숫자를 입력하십시오.", 0),
+              0u)
+        << engineFieldNote(station4);
+    DiscardPanel(handle);
 }
 
 } // namespace

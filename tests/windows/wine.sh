@@ -54,6 +54,13 @@ start)
                 /f >/dev/null 2>&1
         done
     fi
+    # A Korean user, for the tests that ask for one (LANG=ko_KR.UTF-8):
+    # wine takes the user's language from the C library's locale, which
+    # must exist; made here, not in the system's locales.
+    if [ ! -d "$state/locale/ko_KR.UTF-8" ] && [ -f /usr/share/i18n/locales/ko_KR ]; then
+        mkdir -p "$state/locale"
+        localedef -i ko_KR -f UTF-8 "$state/locale/ko_KR.UTF-8" >/dev/null 2>&1 || true
+    fi
     "$wine" cmd /c exit >/dev/null 2>&1 || true
     echo "wine prefix $prefix on display $DISPLAY"
     echo "1 passed, 0 failed"
@@ -68,6 +75,7 @@ stop)
     ;;
 run)
     settings
+    export LOCPATH="$state/locale"
     exec "$wine" "$@"
     ;;
 env)
