@@ -86,6 +86,10 @@
         <source>%1 is not a folder of this user&apos;s alone (mode 0700); set XDG_RUNTIME_DIR to a folder of your own, or ask root to remove it</source>
         <translation>%1은(는) 이 사용자만의 폴더(모드 0700)가 아닙니다. XDG_RUNTIME_DIR을 자신의 폴더로 설정하거나 root에게 삭제를 요청하십시오</translation>
     </message>
+    <message>
+        <source>Windows has no pseudo-terminals; watch a second adapter wired null-modem to the first</source>
+        <translation>Windows에는 의사 터미널이 없습니다. 첫 번째 어댑터에 널 모뎀으로 연결한 두 번째 어댑터를 감시하십시오</translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>

@@ -17,6 +17,7 @@ namespace {
 HINSTANCE instance = nullptr;
 bool started = false;
 bool boxes = true;
+const char *programName = "kelvadro";
 bool inCallback = false;
 
 } // namespace
@@ -70,15 +71,19 @@ void engineReport(const std::string &what, const std::string &why) {
     HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
     if (err == nullptr || err == INVALID_HANDLE_VALUE)
         return;
-    std::fprintf(stderr, "kelvadro: %s: %s\n", what.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", programName, what.c_str(), why.c_str());
     std::fflush(stderr);
 }
 
 void engineReportFatal(const std::string &what, const std::string &why) {
     engineReport(what, why);
     if (boxes)
-        MessageBoxW(nullptr, engineWide("kelvadro: " + what + ": " + why).c_str(), L"Kelvadro",
-                    MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, engineWide(std::string(programName) + ": " + what + ": " + why).c_str(),
+                    L"Kelvadro", MB_OK | MB_ICONERROR);
+}
+
+void engineSetProgramName(const char *name) {
+    programName = name;
 }
 
 void engineSetBoxes(bool shown) {

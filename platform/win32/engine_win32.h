@@ -30,6 +30,8 @@ void engineReport(const std::string &what, const std::string &why);
 // has no terminal. Tests turn the box off.
 void engineReportFatal(const std::string &what, const std::string &why);
 void engineSetBoxes(bool shown);
+// The name the reports start with ("kelvadro", "kelvadro-monitor").
+void engineSetProgramName(const char *name);
 
 // Runs fn as one callback: callbacks never overlap, so one that arrives
 // while another runs (from inside a modal question) is dropped.

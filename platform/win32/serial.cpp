@@ -35,6 +35,31 @@ std::string lineText(const char *reason) {
 
 } // namespace
 
+bool engineSetLine(HANDLE device, long baudRate, int parity, int dataBits, int stopBits) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    static const BYTE parities[] = {NOPARITY, ODDPARITY, EVENPARITY, MARKPARITY, SPACEPARITY};
+    if (!LineSettingsExist(baudRate, parity, dataBits, stopBits) || !GetCommState(device, &dcb))
+        return false;
+    dcb.BaudRate = DWORD(baudRate);
+    dcb.ByteSize = BYTE(dataBits);
+    dcb.Parity = parities[parity];
+    dcb.StopBits = stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = parity != 0;
+    // No flow control: a station line has no handshake wires.
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fNull = FALSE;
+    dcb.fAbortOnError = FALSE;
+    return SetCommState(device, &dcb) != 0;
+}
+
 std::string engineOpenFailure(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -71,29 +96,7 @@ int openDevice(int number, Port &port) {
         fail(number, port.name, engineOpenFailure(GetLastError()));
         return ENGINE_ERR_DEVICE;
     }
-    DCB dcb{};
-    dcb.DCBlength = sizeof dcb;
-    static const BYTE parities[] = {NOPARITY, ODDPARITY, EVENPARITY, MARKPARITY, SPACEPARITY};
-    bool ok = GetCommState(device, &dcb) != 0;
-    if (ok) {
-        dcb.BaudRate = DWORD(port.baudRate);
-        dcb.ByteSize = BYTE(port.dataBits);
-        dcb.Parity = parities[port.parity];
-        dcb.StopBits = port.stopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
-        dcb.fBinary = TRUE;
-        dcb.fParity = port.parity != 0;
-        // No flow control: a station line has no handshake wires.
-        dcb.fOutxCtsFlow = FALSE;
-        dcb.fOutxDsrFlow = FALSE;
-        dcb.fDsrSensitivity = FALSE;
-        dcb.fOutX = FALSE;
-        dcb.fInX = FALSE;
-        dcb.fDtrControl = DTR_CONTROL_ENABLE;
-        dcb.fRtsControl = RTS_CONTROL_ENABLE;
-        dcb.fNull = FALSE;
-        dcb.fAbortOnError = FALSE;
-        ok = SetCommState(device, &dcb) != 0;
-    }
+    const bool ok = engineSetLine(device, port.baudRate, port.parity, port.dataBits, port.stopBits);
     if (!ok) {
         const DWORD error = GetLastError();
         CloseHandle(device);

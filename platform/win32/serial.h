@@ -1,5 +1,8 @@
 // Serial ports on Win32, inside platform/win32/.
 //
+//   engineSetLine       speed, parity (0 none ... 4 space), data and stop
+//                       bits, binary, no flow control, DTR and RTS on;
+//                       false when the line cannot have them
 //   engineOpenFailure   why a COM port did not open, from the system's error
 //                       code, in the words the operator acts on
 #ifndef KELVADRO_PLATFORM_WIN32_SERIAL_H
@@ -7,6 +10,7 @@
 
 #include "platform/win32/engine_win32.h"
 
+bool engineSetLine(HANDLE device, long baudRate, int parity, int dataBits, int stopBits);
 std::string engineOpenFailure(DWORD error);
 
 #endif
