@@ -4,7 +4,8 @@
   start-up        process start -> the panel's window mapped, kelvadro.exe
                   against floor_panel.exe (the same controls built in code in a
                   bare Win32 program), median of rounds that start both back
-                  to back, under the same wine and display
+                  to back, under the same wine and display, at 96 and 192 DPI
+  memory          the process's resident size once its window is up
   size            kelvadro.exe on disk
   commit to wire  a frame through the engine's ComWrt -> its last byte at the
                   far end of a pty behind COM7, against a bare WriteFile of the
@@ -40,7 +41,15 @@ def mapped(x, title):
     return False
 
 
-def start_up(wine, env, x, program, title, cwd):
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def start_up(wine, env, x, program, title, cwd, memory=None):
     started = time.monotonic()
     app = subprocess.Popen(wine + ["run", program], env=env, cwd=cwd, start_new_session=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -49,6 +58,9 @@ def start_up(wine, env, x, program, title, cwd):
             raise RuntimeError("no window titled " + title)
         time.sleep(0.001)
     seconds = time.monotonic() - started
+    if memory is not None:
+        time.sleep(0.3)
+        memory.append(resident_kib(app.pid))
     os.killpg(app.pid, signal.SIGKILL)
     app.wait()
     # Let wine tidy the killed process away before the next round.
@@ -74,15 +86,25 @@ def main():
         shutil.copy(os.path.join(build, "kelvadro.exe"), exe)
         shutil.copy(os.path.join(build, "Kelvadro.uir"), work)
         floor = os.path.join(build, "bench", "windows", "floor_panel.exe")
-        ours, floors = [], []
-        start_up(wine, env, x, exe, "Kelvadro", work)  # warm both once
-        start_up(wine, env, x, floor, "Floor", work)
-        for i in range(rounds):
-            pair = [(exe, "Kelvadro", ours), (floor, "Floor", floors)]
-            for program, title, times in (pair if i % 2 == 0 else reversed(pair)):
-                times.append(start_up(wine, env, x, program, title, work))
-        startup = statistics.median(ours)
-        startup_floor = statistics.median(floors)
+        rows = []
+        for dpi in (96, 192):
+            # The DPI of a Windows desktop, for programs started from now on.
+            subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
+                                   "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
+                           env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            ours, floors, our_memory, floor_memory = [], [], [], []
+            start_up(wine, env, x, exe, "Kelvadro", work)  # warm both once
+            start_up(wine, env, x, floor, "Floor", work)
+            for i in range(rounds):
+                pair = [(exe, "Kelvadro", ours, our_memory),
+                        (floor, "Floor", floors, floor_memory)]
+                for program, title, times, memory in (pair if i % 2 == 0 else reversed(pair)):
+                    times.append(start_up(wine, env, x, program, title, work, memory))
+            rows.append((dpi, statistics.median(ours), statistics.median(floors),
+                         statistics.median(our_memory), statistics.median(floor_memory)))
+        subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
+                               "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f"],
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com7")
         master = plug(link)
@@ -128,9 +150,12 @@ def main():
 
         print("| figure | kelvadro.exe | floor | goal | |")
         print("|---|---|---|---|---|")
-        print("| start-up to the window shown, median of %d (wine) | %.1f ms | %.1f ms | "
-              "floor + 10 %% | %s |" % (rounds, startup, startup_floor,
-                                       verdict(startup <= startup_floor * 1.1)))
+        for dpi, ours, floors, our_memory, floor_memory in rows:
+            print("| start-up to the window shown at %d DPI, median of %d | %.1f ms | %.1f ms | "
+                  "floor + 10 %% | %s |" % (dpi, rounds, ours, floors,
+                                           verdict(ours <= floors * 1.1)))
+            print("| resident size once shown at %d DPI, median of %d | %d KiB | %d KiB | | |"
+                  % (dpi, rounds, our_memory, floor_memory))
         print("| commit to wire, median of 200 (wine, pty behind COM7) | %.3f ms | %.3f ms | "
               "floor + 0.5 ms | %s |" % (wire, wire_floor, verdict(wire <= wire_floor + 0.5)))
         print("| size of kelvadro.exe (static, stripped of nothing) | %d KiB | | | |"
