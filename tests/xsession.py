@@ -181,3 +181,52 @@ class Screen:
             out.write(b"\x89PNG\r\n\x1a\n"
                       + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
                       + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def missing_glyph_boxes(screen, wid):
+    """How many glyph-sized hollow rectangles a window shows: the box a font
+    draws for a character it has no glyph for. Text in a script the font
+    has shows none."""
+    window = screen.x.create_resource_object("window", wid)
+    width, height = screen.size(wid)
+    data = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    dark = set()
+    for y in range(height):
+        row = y * width * 4
+        for x in range(width):
+            b, g, r = data[row + 4 * x], data[row + 4 * x + 1], data[row + 4 * x + 2]
+            if r + g + b < 3 * 110:
+                dark.add((x, y))
+    boxes = 0
+    seen = set()
+    for start in dark:
+        if start in seen:
+            continue
+        component = []
+        stack = [start]
+        seen.add(start)
+        while stack:
+            x, y = stack.pop()
+            component.append((x, y))
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    p = (x + dx, y + dy)
+                    if p in dark and p not in seen:
+                        seen.add(p)
+                        stack.append(p)
+        xs = [p[0] for p in component]
+        ys = [p[1] for p in component]
+        left, right, top, bottom = min(xs), max(xs), min(ys), max(ys)
+        w, h = right - left + 1, bottom - top + 1
+        if not (3 <= w and 7 <= h <= 24):
+            continue
+        # A row of missing-glyph boxes drawn side by side: full bars at top
+        # and bottom, and between them the same vertical lines on every row.
+        rows = {}
+        for x, y in component:
+            rows.setdefault(y, set()).add(x)
+        interior = [frozenset(rows.get(y, ())) for y in range(top + 1, bottom)]
+        if (len(rows.get(top, ())) >= 0.9 * w and len(rows.get(bottom, ())) >= 0.9 * w
+                and interior and interior[0] and all(row == interior[0] for row in interior)):
+            boxes += len(interior[0]) - 1
+    return boxes

@@ -130,13 +130,29 @@ HFONT engineFontFor(UINT dpi) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     HFONT made = nullptr;
-    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-        made = CreateFontIndirectW(&metrics.lfMessageFont);
-    } else if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    bool have = forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi);
+    if (!have && SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         // The system's font at the system's DPI, scaled.
         const UINT system = engineDpiOf(nullptr);
         metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, int(dpi), int(system));
-        made = CreateFontIndirectW(&metrics.lfMessageFont);
+        have = true;
+    }
+    if (have) {
+        // With UTF-8 as the process's code page, a font that asks for no
+        // script of its own may be matched without the user's script (wine
+        // does so): ask for the script of the user's language.
+        LOGFONTW &font = metrics.lfMessageFont;
+        if (font.lfCharSet == ANSI_CHARSET || font.lfCharSet == DEFAULT_CHARSET) {
+            DWORD codePage = 0;
+            CHARSETINFO script{};
+            if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT,
+                                LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                                reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(WCHAR)) &&
+                TranslateCharsetInfo(reinterpret_cast<DWORD *>(static_cast<ULONG_PTR>(codePage)),
+                                     &script, TCI_SRCCODEPAGE))
+                font.lfCharSet = BYTE(script.ciCharset);
+        }
+        made = CreateFontIndirectW(&font);
     }
     if (!made)
         made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

@@ -19,6 +19,12 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
 # would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
+# A LOGFONTW: 9 points at 96 DPI, normal weight, Hangul, NanumGothic.
+messagefont() {
+    printf 'F4FFFFFF000000000000000000000000900100000000008100000000'
+    printf 'NanumGothic' | od -An -tx1 -v | tr -d ' \n' | sed 's/\(..\)/\100/g' | tr a-f A-F
+    printf '%0*d' $((128 - 2 * 2 * 11)) 0
+}
 settings() {
     export DISPLAY="$(cat "$state/display")"
 }
@@ -49,10 +55,15 @@ start)
         # Hangul in the dialog fonts: a fresh prefix falls back to no font
         # with Korean glyphs and shows boxes, where Windows links one in.
         link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
-        for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif"; do
+        for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI" "Microsoft Sans Serif" \
+            Gulim Dotum Batang; do
             "$wine" reg add "$link" /v "$face" /t REG_MULTI_SZ /d "NanumGothic.ttf,NanumGothic" \
                 /f >/dev/null 2>&1
         done
+        # The system's message font, as a Korean Windows has it: a face with
+        # Hangul (the message boxes use it as it is).
+        "$wine" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v MessageFont \
+            /t REG_BINARY /d "$(messagefont)" /f >/dev/null 2>&1
     fi
     # A Korean user, for the tests that ask for one (LANG=ko_KR.UTF-8):
     # wine takes the user's language from the C library's locale, which

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The Windows program for a Korean user (LANG=ko_KR.UTF-8 under wine stands
+for a Korean Windows): the panel's labels and the exit question show Hangul,
+not the boxes of missing glyphs, and Yes still ends the program with 0.
+
+usage: korean_window.py WINE_SH STATE KELVADRO_EXE PANEL_FILE PANEL.png QUESTION.png
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xsession import Failure, Screen, check, missing_glyph_boxes  # noqa: E402
+
+
+def main():
+    wine_sh, state, exe, panel, panel_shot, question_shot = sys.argv[1:7]
+    settings = dict(line.split("=", 1) for line in subprocess.run(
+        ["sh", wine_sh, state, "env"], capture_output=True, text=True,
+        check=True).stdout.split())
+    env = dict(os.environ, LANG="ko_KR.UTF-8", **settings)
+    work = tempfile.mkdtemp(prefix="kelvadro-korean-")
+    app = None
+    try:
+        shutil.copy(exe, os.path.join(work, "kelvadro.exe"))
+        shutil.copy(panel, os.path.join(work, "Kelvadro.uir"))
+        app = subprocess.Popen(["sh", wine_sh, state, "run", os.path.join(work, "kelvadro.exe")],
+                               env=env, cwd=work, start_new_session=True)
+        screen = Screen(settings["DISPLAY"], env, app)
+        panel_window = screen.window("Kelvadro")
+        time.sleep(1.0)
+        screen.screenshot(panel_window, panel_shot)
+        boxes = missing_glyph_boxes(screen, panel_window)
+        check(boxes == 0, "the panel's Korean labels have their glyphs (%d boxes)" % boxes)
+        screen.request_close(panel_window)
+        question = screen.window("주의!")
+        time.sleep(0.5)
+        screen.screenshot(question, question_shot)
+        boxes = missing_glyph_boxes(screen, question)
+        check(boxes == 0, "the exit question shows Hangul, not boxes (%d boxes)" % boxes)
+        screen.keys(question, "y")
+        status = app.wait(timeout=20)
+        app = None
+        check(status == 0, "Yes ends the program with status 0 (got %s)" % status)
+        print("1 passed, 0 failed")
+        return 0
+    except (Failure, subprocess.SubprocessError) as failure:
+        print("FAILED:", failure, flush=True)
+        print("0 passed, 1 failed")
+        return 1
+    finally:
+        if app is not None and app.poll() is None:
+            os.killpg(app.pid, signal.SIGKILL)
+            app.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
