@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from xsession import Failure, Screen, check, frame, hung_up, plug, read_line, start_xvfb
+from xsession import Failure, Screen, check, failed, frame, hung_up, passed, plug, read_line, start_xvfb
 
 
 def main():
@@ -127,12 +127,9 @@ def main():
         status = app.wait(timeout=10)
         check(status == 0, "Yes ends the program with status 0 (got %s)" % status)
         check(hung_up(master, 2), "the line is hung up after the exit")
-        print("1 passed, 0 failed")
-        return 0
+        return passed()
     except (Failure, subprocess.SubprocessError) as failure:
-        print("FAILED:", failure, flush=True)
-        print("0 passed, 1 failed")
-        return 1
+        return failed(failure)
     finally:
         if app is not None:
             try:

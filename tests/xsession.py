@@ -230,3 +230,21 @@ def missing_glyph_boxes(screen, wid):
                 and interior and interior[0] and all(row == interior[0] for row in interior)):
             boxes += len(interior[0]) - 1
     return boxes
+
+
+def wine_settings(wine_sh, state):
+    """WINEPREFIX and DISPLAY of the tests' own wine (wine.sh STATE env)."""
+    out = subprocess.run(["sh", wine_sh, state, "env"], capture_output=True, text=True,
+                         check=True).stdout
+    return dict(line.split("=", 1) for line in out.split())
+
+
+def passed():
+    print("1 passed, 0 failed")
+    return 0
+
+
+def failed(failure):
+    print("FAILED:", failure, flush=True)
+    print("0 passed, 1 failed")
+    return 1

@@ -262,6 +262,28 @@ TEST_F(PanelTest, DimmingMakesAControlInoperable) {
     EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_SEND_STATE, SEND_STATE_SENT), ENGINE_ERR_TYPE);
 }
 
+// Resized, the panel lays itself out again, never below its minimum.
+TEST_F(PanelTest, FollowsItsSizeDownToAMinimum) {
+    HWND panel = enginePanelWindow(handle_);
+    auto width = [](HWND window) {
+        RECT r;
+        GetWindowRect(window, &r);
+        return r.right - r.left;
+    };
+    const int before = width(field(4));
+    RECT r;
+    GetWindowRect(panel, &r);
+    SetWindowPos(panel, nullptr, 0, 0, (r.right - r.left) + 200, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    EXPECT_EQ(width(field(4)), before + 100) << "the two field columns share the extra width";
+    MINMAXINFO limits{};
+    SendMessageW(panel, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_GT(limits.ptMinTrackSize.x, 200);
+    EXPECT_LE(limits.ptMinTrackSize.x, r.right - r.left);
+    EXPECT_GT(limits.ptMinTrackSize.y, 150);
+}
+
 // Moved to a monitor of twice the DPI: the system's font at that DPI, and
 // every control measured and placed anew, none over another.
 TEST_F(PanelTest, FollowsTheDpiItIsShownAt) {

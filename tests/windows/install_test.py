@@ -20,7 +20,7 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Failure, Screen, check  # noqa: E402
+from xsession import Failure, Screen, check, failed, passed, wine_settings  # noqa: E402
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvadro"
 
@@ -28,8 +28,7 @@ UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelva
 def main():
     wine_sh, state, config, version = sys.argv[1:5]
     wine = ["sh", wine_sh, state]
-    settings = dict(line.split("=", 1) for line in subprocess.run(
-        wine + ["env"], capture_output=True, text=True, check=True).stdout.split())
+    settings = wine_settings(wine_sh, state)
     env = dict(os.environ, **settings)
     prefix = settings["WINEPREFIX"]
     folder = os.path.join(prefix, "drive_c", "Program Files", "Kelvadro")
@@ -90,12 +89,9 @@ def main():
         entry = subprocess.run(wine + ["run", "reg", "query", UNINSTALL_KEY], env=env,
                                capture_output=True, text=True).stdout
         check("DisplayName" not in entry, "and the Apps & features entry")
-        print("1 passed, 0 failed")
-        return 0
+        return passed()
     except (Failure, subprocess.SubprocessError, OSError) as failure:
-        print("FAILED:", failure, flush=True)
-        print("0 passed, 1 failed")
-        return 1
+        return failed(failure)
     finally:
         if app is not None:
             try:

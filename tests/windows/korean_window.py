@@ -14,14 +14,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Failure, Screen, check, missing_glyph_boxes  # noqa: E402
+from xsession import (  # noqa: E402
+    Failure, Screen, check, failed, missing_glyph_boxes, passed, wine_settings)
 
 
 def main():
     wine_sh, state, exe, panel, panel_shot, question_shot = sys.argv[1:7]
-    settings = dict(line.split("=", 1) for line in subprocess.run(
-        ["sh", wine_sh, state, "env"], capture_output=True, text=True,
-        check=True).stdout.split())
+    settings = wine_settings(wine_sh, state)
     env = dict(os.environ, LANG="ko_KR.UTF-8", **settings)
     work = tempfile.mkdtemp(prefix="kelvadro-korean-")
     app = None
@@ -46,12 +45,9 @@ def main():
         status = app.wait(timeout=20)
         app = None
         check(status == 0, "Yes ends the program with status 0 (got %s)" % status)
-        print("1 passed, 0 failed")
-        return 0
+        return passed()
     except (Failure, subprocess.SubprocessError) as failure:
-        print("FAILED:", failure, flush=True)
-        print("0 passed, 1 failed")
-        return 1
+        return failed(failure)
     finally:
         if app is not None and app.poll() is None:
             os.killpg(app.pid, signal.SIGKILL)

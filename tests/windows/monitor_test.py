@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Failure, check, frame, plug  # noqa: E402
+from xsession import Failure, check, failed, frame, passed, plug, wine_settings  # noqa: E402
 
 
 class Watcher:
@@ -61,8 +61,7 @@ def watch(wine, env, link, exe, frames, malformed_expected):
 def main():
     wine_sh, state, exe = sys.argv[1:4]
     wine = ["sh", wine_sh, state]
-    settings = dict(line.split("=", 1) for line in subprocess.run(
-        wine + ["env"], capture_output=True, text=True, check=True).stdout.split())
+    settings = wine_settings(wine_sh, state)
     env = dict(os.environ, **settings)
     link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com9")
     try:
@@ -82,12 +81,9 @@ def main():
         status = watcher.interrupt()
         os.close(master)
         check(status == 1, "something malformed: exit status 1 (got %s)" % status)
-        print("1 passed, 0 failed")
-        return 0
+        return passed()
     except (Failure, subprocess.SubprocessError, OSError) as failure:
-        print("FAILED:", failure, flush=True)
-        print("0 passed, 1 failed")
-        return 1
+        return failed(failure)
     finally:
         if os.path.lexists(link):
             os.unlink(link)

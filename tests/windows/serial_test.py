@@ -14,14 +14,13 @@ import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Failure, check, frame, plug, read_line  # noqa: E402
+from xsession import (  # noqa: E402
+    Failure, check, failed, frame, passed, plug, read_line, wine_settings)
 
 
 def main():
     wine_sh, state, probe_exe = sys.argv[1:4]
-    settings = dict(line.split("=", 1) for line in subprocess.run(
-        ["sh", wine_sh, state, "env"], capture_output=True, text=True,
-        check=True).stdout.split())
+    settings = wine_settings(wine_sh, state)
     link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com7")
     master = plug(link)
     probe = subprocess.Popen(["sh", wine_sh, state, "run", probe_exe], stdin=subprocess.PIPE,
@@ -80,12 +79,9 @@ def main():
 
         result, reason = ask("close")
         check(result == 0, "it closes")
-        print("1 passed, 0 failed")
-        return 0
+        return passed()
     except (Failure, ValueError, termios.error) as failure:
-        print("FAILED:", failure, flush=True)
-        print("0 passed, 1 failed")
-        return 1
+        return failed(failure)
     finally:
         probe.stdin.close()
         probe.wait(timeout=20)
