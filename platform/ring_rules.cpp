@@ -4,7 +4,7 @@
 #include <set>
 
 RingList RingMerge(const std::vector<RingPort> &fileItems, const std::vector<RingPort> &found,
-                   const std::string &selected) {
+                   const std::string &selected, const std::vector<std::string> &shown) {
     RingList list;
     std::set<std::string> devices;
     for (const RingPort &item : fileItems) {
@@ -19,5 +19,9 @@ RingList RingMerge(const std::vector<RingPort> &fileItems, const std::vector<Rin
         list.labels.push_back(selected);
         list.selectedGone = true;
     }
+    list.shownCount = shown.size();
+    while (list.kept < shown.size() && list.kept < list.labels.size() &&
+           shown[list.kept] == list.labels[list.kept])
+        ++list.kept;
     return list;
 }

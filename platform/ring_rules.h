@@ -22,12 +22,18 @@ struct RingPort {
 struct RingList {
     std::vector<std::string> labels;
     bool selectedGone = false;
+    // Rows the operator sees keep their place where they can: the first
+    // `kept` rows shown stay, only the rest is rebuilt.
+    std::size_t kept = 0;
+    std::size_t shownCount = 0;
+    // Nothing to do: the ring already shows exactly these labels.
+    bool unchanged() const { return kept == labels.size() && shownCount == labels.size(); }
 };
 
 // fileItems: each with the device it names; found: the machine's ports, in
-// the order shown.
+// the order shown; shown: the labels the ring shows now.
 RingList RingMerge(const std::vector<RingPort> &fileItems, const std::vector<RingPort> &found,
-                   const std::string &selected);
+                   const std::string &selected, const std::vector<std::string> &shown = {});
 
 namespace RingReasons {
 const char *const kGone = KELVADRO_TEXT(

@@ -283,6 +283,12 @@ TEST_F(VirtualLine, AMonitorThatEndedLeavesNothingListed) {
             ASSERT_EQ(engineListPorts().size(), 1) << monitor.output().toStdString();
             monitor.interrupt(signal);
         }
+        if (signal != SIGKILL) {
+            // Its terminal or its output closed: it takes its line back.
+            EXPECT_TRUE(QDir(folder_)
+                            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                            .isEmpty());
+        }
         EXPECT_EQ(engineListPorts(), QStringList());
         EXPECT_EQ(engineVirtualLinePath("virtual line"), "");
         Monitor next({"--virtual"});

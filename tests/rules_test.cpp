@@ -257,6 +257,19 @@ TEST(RingRules, ListsEachDeviceOnceAndKeepsTheSelection) {
     }
 }
 
+TEST(RingRules, KeepsTheRowsShownUpToTheFirstChange) {
+    const std::vector<RingPort> file = {{"ttyUSB9", "ttyUSB9"}};
+    const std::vector<RingPort> found = {{"ttyS0", "ttyS0"}, {"ttyS2", "ttyS2"}};
+    RingList list = RingMerge(file, found, "ttyUSB9", {"ttyUSB9", "ttyS0", "ttyS1", "ttyS2"});
+    EXPECT_EQ(list.kept, 2u);
+    EXPECT_FALSE(list.unchanged());
+    list = RingMerge(file, found, "ttyUSB9", {"ttyUSB9", "ttyS0", "ttyS2"});
+    EXPECT_TRUE(list.unchanged());
+    list = RingMerge(file, found, "ttyUSB9", {"ttyUSB9", "ttyS0", "ttyS2", "ttyS3"});
+    EXPECT_EQ(list.kept, 3u);
+    EXPECT_FALSE(list.unchanged()) << "a row to take away";
+}
+
 TEST(PortNames, SortNaturallyEachOnce) {
     EXPECT_EQ(PortSortUnique({"COM10", "COM2", "com3", "COM1", "COM3"}),
               (std::vector<std::string>{"COM1", "COM2", "com3", "COM10"}));

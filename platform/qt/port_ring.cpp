@@ -78,7 +78,10 @@ void PortRing::apply(const QStringList &found) {
     for (const QString &path : found)
         machine.push_back({labelFor(path).toStdString(), engineRealDevice(path).toStdString()});
     const QString selected = currentText();
-    const RingList list = RingMerge(file, machine, selected.toStdString());
+    std::vector<std::string> shown;
+    for (int i = 0; i < count(); ++i)
+        shown.push_back(itemText(i).toStdString());
+    const RingList list = RingMerge(file, machine, selected.toStdString(), shown);
     QStringList labels;
     for (const std::string &label : list.labels)
         labels.append(QString::fromStdString(label));
@@ -89,21 +92,13 @@ void PortRing::apply(const QStringList &found) {
         setToolTip(gone);
         setAccessibleDescription(gone);
     }
-    QStringList shown;
-    for (int i = 0; i < count(); ++i)
-        shown.append(itemText(i));
     listed_ = true;
-    if (labels == shown)
+    if (list.unchanged())
         return;
-    // Rows the operator sees keep their place where they can: only what
-    // changed after the first difference is rebuilt.
-    int same = 0;
-    while (same < shown.size() && same < labels.size() && shown[same] == labels[same])
-        ++same;
     const QSignalBlocker quiet(this);
-    while (count() > same)
+    while (count() > int(list.kept))
         removeItem(count() - 1);
-    addItems(labels.mid(same));
+    addItems(labels.mid(int(list.kept)));
     setCurrentIndex(std::max(0, int(labels.indexOf(selected))));
 }
 

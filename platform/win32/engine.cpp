@@ -137,23 +137,8 @@ HFONT engineFontFor(UINT dpi) {
         metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, int(dpi), int(system));
         have = true;
     }
-    if (have) {
-        // With UTF-8 as the process's code page, a font that asks for no
-        // script of its own may be matched without the user's script (wine
-        // does so): ask for the script of the user's language.
-        LOGFONTW &font = metrics.lfMessageFont;
-        if (font.lfCharSet == ANSI_CHARSET || font.lfCharSet == DEFAULT_CHARSET) {
-            DWORD codePage = 0;
-            CHARSETINFO script{};
-            if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT,
-                                LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
-                                reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(WCHAR)) &&
-                TranslateCharsetInfo(reinterpret_cast<DWORD *>(static_cast<ULONG_PTR>(codePage)),
-                                     &script, TCI_SRCCODEPAGE))
-                font.lfCharSet = BYTE(script.ciCharset);
-        }
-        made = CreateFontIndirectW(&font);
-    }
+    if (have)
+        made = CreateFontIndirectW(&metrics.lfMessageFont);
     if (!made)
         made = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     fonts[dpi] = made;

@@ -146,22 +146,17 @@ void applyListing(Ring &r, const std::vector<std::string> &found) {
         file.push_back({item, PortKey(item)});
     for (const std::string &port : found)
         machine.push_back({port, PortKey(port)});
-    const RingList list = RingMerge(file, machine, selected);
+    const int count = int(SendMessageW(r.combo, CB_GETCOUNT, 0, 0));
+    std::vector<std::string> shown;
+    for (int i = 0; i < count; ++i)
+        shown.push_back(itemText(r.combo, i));
+    const RingList list = RingMerge(file, machine, selected, shown);
     setNote(r, list.selectedGone
                    ? ReasonFormat(engineText("PortRing", RingReasons::kGone), {selected})
                    : std::string());
-    const int count = int(SendMessageW(r.combo, CB_GETCOUNT, 0, 0));
-    bool same = count == int(list.labels.size());
-    for (int i = 0; same && i < count; ++i)
-        same = itemText(r.combo, i) == list.labels[std::size_t(i)];
-    if (same)
+    if (list.unchanged())
         return;
-    // Rows keep their place where they can: only what changed after the
-    // first difference is rebuilt.
-    int keep = 0;
-    while (keep < count && keep < int(list.labels.size()) &&
-           itemText(r.combo, keep) == list.labels[std::size_t(keep)])
-        ++keep;
+    const int keep = int(list.kept);
     for (int i = count - 1; i >= keep; --i)
         SendMessageW(r.combo, CB_DELETESTRING, WPARAM(i), 0);
     int select = 0;
