@@ -10,13 +10,13 @@ usage: real_window.py KELVADRO PANEL_FILE SCREENSHOT.png
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from xsession import Failure, Screen, check, failed, frame, hung_up, passed, plug, read_line, start_xvfb
+from xsession import (Failure, Screen, check, failed, frame, hung_up, passed, plug, read_line,
+                      start_xvfb, stop, write_panel_with_port)
 
 
 def main():
@@ -39,12 +39,7 @@ def main():
         env.pop("QT_QPA_PLATFORM", None)
         env.pop("WAYLAND_DISPLAY", None)
 
-        with open(panel, encoding="utf-8") as f:
-            text = f.read()
-        anchor = '<widget class="QComboBox" name="portRing">\n'
-        item = '<item><property name="text"><string>%s</string></property></item>\n' % link
-        with open(os.path.join(work, "Kelvadro.uir"), "w", encoding="utf-8") as f:
-            f.write(text.replace(anchor, anchor + item))
+        write_panel_with_port(panel, link, os.path.join(work, "Kelvadro.uir"))
         program = os.path.join(work, "kelvadro")
         shutil.copy(exe, program)
         # Its own process group, so that nothing it starts outlives the test.
@@ -131,11 +126,7 @@ def main():
     except (Failure, subprocess.SubprocessError) as failure:
         return failed(failure)
     finally:
-        if app is not None:
-            try:
-                os.killpg(app.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+        stop(app)
         for process in reversed(started):
             if process.poll() is None:
                 process.kill()

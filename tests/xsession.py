@@ -5,6 +5,7 @@ name as the far end of the line, and a screen driven as a person drives it
 import os
 import pty
 import select
+import signal
 import struct
 import subprocess
 import time
@@ -248,3 +249,27 @@ def failed(failure):
     print("FAILED:", failure, flush=True)
     print("0 passed, 1 failed")
     return 1
+
+
+def write_panel_with_port(panel, label, path):
+    """A copy of a panel file whose port ring lists `label` first."""
+    with open(panel, encoding="utf-8") as f:
+        text = f.read()
+    anchor = '<widget class="QComboBox" name="portRing">\n'
+    item = '<item><property name="text"><string>%s</string></property></item>\n' % label
+    if anchor not in text:
+        raise Failure("no port ring in " + panel)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text.replace(anchor, anchor + item))
+
+
+def stop(app):
+    """Ends a program started in a session of its own, and all it started."""
+    if app is None:
+        return
+    if app.poll() is None:
+        try:
+            os.killpg(app.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    app.wait()

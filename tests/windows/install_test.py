@@ -12,7 +12,6 @@ usage: install_test.py WINE_SH STATE CPACK_CONFIG VERSION
 import glob
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -20,7 +19,7 @@ import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xsession import Failure, Screen, check, failed, passed, wine_settings  # noqa: E402
+from xsession import Failure, Screen, check, failed, passed, stop, wine_settings  # noqa: E402
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kelvadro"
 
@@ -71,8 +70,7 @@ def main():
         screen = Screen(settings["DISPLAY"], env, app)
         screen.window("Kelvadro")
         check(True, "the installed program shows its panel")
-        os.killpg(app.pid, signal.SIGKILL)
-        app.wait()
+        stop(app)
         app = None
         time.sleep(0.5)
 
@@ -93,12 +91,7 @@ def main():
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         return failed(failure)
     finally:
-        if app is not None:
-            try:
-                os.killpg(app.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            app.wait()
+        stop(app)
         shutil.rmtree(work, ignore_errors=True)
 
 

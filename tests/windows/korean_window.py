@@ -7,7 +7,6 @@ usage: korean_window.py WINE_SH STATE KELVADRO_EXE PANEL_FILE PANEL.png QUESTION
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -15,7 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from xsession import (  # noqa: E402
-    Failure, Screen, check, failed, missing_glyph_boxes, passed, wine_settings)
+    Failure, Screen, check, failed, missing_glyph_boxes, passed, stop, wine_settings)
 
 
 def main():
@@ -49,9 +48,7 @@ def main():
     except (Failure, subprocess.SubprocessError) as failure:
         return failed(failure)
     finally:
-        if app is not None and app.poll() is None:
-            os.killpg(app.pid, signal.SIGKILL)
-            app.wait()
+        stop(app)
         shutil.rmtree(work, ignore_errors=True)
 
 

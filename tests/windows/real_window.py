@@ -10,7 +10,6 @@ usage: real_window.py WINE_SH STATE KELVADRO_EXE PANEL_FILE PANEL.png QUESTION.p
 """
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -18,7 +17,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from xsession import (  # noqa: E402
-    Failure, Screen, check, failed, frame, hung_up, passed, plug, read_line, wine_settings)
+    Failure, Screen, check, failed, frame, hung_up, passed, plug, read_line, stop, wine_settings,
+    write_panel_with_port)
 
 
 def main():
@@ -48,12 +48,7 @@ def main():
               "and one line that says why: %s" % err.strip())
         os.unlink(os.path.join(state, "Kelvadro.uir"))
 
-        with open(panel, encoding="utf-8") as f:
-            text = f.read()
-        anchor = '<widget class="QComboBox" name="portRing">\n'
-        item = '<item><property name="text"><string>COM8</string></property></item>\n'
-        with open(os.path.join(work, "Kelvadro.uir"), "w", encoding="utf-8") as f:
-            f.write(text.replace(anchor, anchor + item))
+        write_panel_with_port(panel, "COM8", os.path.join(work, "Kelvadro.uir"))
         # Started from another folder: the panel file is found beside the
         # program, never in the current folder.
         app = subprocess.Popen(["sh", wine_sh, state, "run", program], env=env, cwd=state,
@@ -112,12 +107,7 @@ def main():
     except (Failure, subprocess.SubprocessError) as failure:
         return failed(failure)
     finally:
-        if app is not None and app.poll() is None:
-            try:
-                os.killpg(app.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            app.wait()
+        stop(app)
         os.close(master)
         if os.path.lexists(link):
             os.unlink(link)
