@@ -170,6 +170,16 @@ void applyListing(Ring &r, const std::vector<std::string> &found) {
     SendMessageW(r.combo, CB_SETCURSEL, WPARAM(select), 0);
 }
 
+// The listing thread's latest result, applied on the panel's thread.
+void applyLatest(Ring &r) {
+    std::vector<std::string> found;
+    {
+        std::lock_guard<std::mutex> guard(*r.lock);
+        found = *r.found;
+    }
+    applyListing(r, found);
+}
+
 void listAgain(Ring &r) {
     if (!r.listsPorts || r.listing)
         return;
@@ -245,12 +255,7 @@ void engineRingClosedUp(HWND ring) {
     if (!r || !r->waits)
         return;
     r->waits = false;
-    std::vector<std::string> found;
-    {
-        std::lock_guard<std::mutex> guard(*r->lock);
-        found = *r->found;
-    }
-    applyListing(*r, found);
+    applyLatest(*r);
 }
 
 void engineRingListed(HWND ring) {
@@ -262,12 +267,7 @@ void engineRingListed(HWND ring) {
         r->waits = true;
         return;
     }
-    std::vector<std::string> found;
-    {
-        std::lock_guard<std::mutex> guard(*r->lock);
-        found = *r->found;
-    }
-    applyListing(*r, found);
+    applyLatest(*r);
 }
 
 bool engineRingListingWaits(HWND ring) {
