@@ -56,10 +56,6 @@ std::string PanelDescribe(const PanelWidget &widget) {
 int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, std::size_t count,
               BoundPanel *bound, Reason *why) {
     *bound = BoundPanel();
-    if (form.className == "QDialog")
-        // A dialog closes itself on Escape without a close request.
-        return fail(why, ENGINE_ERR_FORMAT,
-                    KELVADRO_TEXT("PanelFile", "the top-level widget is a QDialog; use a QWidget"));
     long formId = 0;
     if (!form.panelId.present)
         return fail(why, ENGINE_ERR_PANEL,

@@ -407,7 +407,7 @@ TEST_F(StyledFieldTest, MarksShowOverAPanelFilesOwnStyle) {
     std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
     const std::string buttons = "<property name=\"buttonSymbols\">";
     const std::string style = "<property name=\"styleSheet\"><string>background-color: #ffffff; "
-                              "color: #202020; border: 1px solid #a0a0a0;</string></property>\n";
+                              "color: #202020;</string></property>\n";
     int styled = 0;
     for (std::size_t at = 0; (at = text.find(buttons, at)) != std::string::npos; ++styled) {
         text.insert(at, style);

@@ -3,6 +3,8 @@
 // panel file's properties mean, the ring's list and Windows port names.
 #include "platform/field_text.h"
 #include "platform/panel_rules.h"
+#include "platform/panel_style.h"
+#include "platform/panel_vocabulary.h"
 #include "platform/ring_rules.h"
 #include "platform/win32/port_names.h"
 
@@ -177,8 +179,6 @@ TEST(PanelRules, RefusesWithTheReason) {
         int result;
         const char *reason;
     } cases[] = {
-        {"a dialog", [](PanelForm &f) { f.className = "QDialog"; }, ENGINE_ERR_FORMAT,
-         "the top-level widget is a QDialog; use a QWidget"},
         {"no panel ID", [](PanelForm &f) { f.panelId = PanelValue(); }, ENGINE_ERR_PANEL,
          "has no panel 1 (no 'panelId' property on the form)"},
         {"another panel", [](PanelForm &f) { f.panelId = given("2"); }, ENGINE_ERR_PANEL,
@@ -218,6 +218,79 @@ TEST(PanelRules, RefusesWithTheReason) {
         Reason why;
         EXPECT_EQ(PanelBind(form, 1, kCallbacks, 2, &bound, &why), c.result);
         EXPECT_EQ(ReasonFormat(why.text, why.args), c.reason);
+    }
+}
+
+// The style sheets both engines show: what each one gives a field, a
+// label and a button, or where it is refused.
+TEST(PanelStyle, ReadsTheSubsetBothEnginesShowAndNothingElse) {
+    struct Case {
+        const char *sheet;
+        const char *error; // nullptr: taken
+        std::uint32_t fieldBackground; // 0: none
+        int fieldPoints;
+        int labelBold;
+    } cases[] = {
+        {"background-color: #ffffe0; font-size: 18pt", nullptr, 0xffffe0, 18, -1},
+        {"QDoubleSpinBox { font-size: 18pt; background-color: #ffffe0 }", nullptr, 0xffffe0, 18,
+         -1},
+        {"QLabel, #station4 { background-color: rgb(1, 2, 3); font-weight: bold }", nullptr,
+         0x010203, 0, 1},
+        {"#station4 { background-color: #fff } QDoubleSpinBox { background-color: red }", nullptr,
+         0xffffff, 0, -1}, // the name outweighs the class, whatever the order
+        {"* { font-weight: 700 } QLabel { font-weight: normal }", nullptr, 0, 0, 0},
+        {"QDoubleSpinBox#station4 { font-size: 12pt }", nullptr, 0, 12, -1},
+        {"QDoubleSpinBox#station9 { font-size: 12pt }", nullptr, 0, 0, -1},
+        {"border: 1px solid red", "border: 1px solid red", 0, 0, -1},
+        {"QDoubleSpinBox:focus { color: red }", "QDoubleSpinBox:focus", 0, 0, -1},
+        {"QWidget { color: red }", "QWidget", 0, 0, -1},
+        {"QFrame { color: red }", "QFrame", 0, 0, -1}, // a QLabel is a QFrame
+        {"QGroupBox QLabel { color: red }", "QGroupBox QLabel", 0, 0, -1},
+        {"color: #12345", "color: #12345", 0, 0, -1},
+        {"color: rgb(1, 2, 300)", "color: rgb(1, 2, 300)", 0, 0, -1},
+        {"font-size: 1000pt", "font-size: 1000pt", 0, 0, -1},
+        {"font-weight: 650", "font-weight: 650", 0, 0, -1},
+        {"QLabel { color: red", "QLabel { color: red", 0, 0, -1},
+        {"/* a note */ color: red", "/*", 0, 0, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        std::vector<PanelStyleRule> rules;
+        std::string error;
+        const bool taken = PanelStyleParse(c.sheet, &rules, &error);
+        ASSERT_EQ(taken, c.error == nullptr) << error;
+        if (!taken) {
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        const PanelStyle field = PanelStyleFor(rules, "QDoubleSpinBox", "station4");
+        EXPECT_EQ(field.hasBackground ? field.background : 0u, c.fieldBackground);
+        EXPECT_EQ(field.pointSize, c.fieldPoints);
+        EXPECT_EQ(PanelStyleFor(rules, "QLabel", "portLabel").bold, c.labelBold);
+    }
+}
+
+// What a label takes for rich text is refused on every engine, so it must
+// take in at least all that Qt's label renders as markup.
+TEST(PanelCheck, TakesLabelTextWithMarkupForRichText) {
+    const struct {
+        const char *text;
+        bool rich;
+    } cases[] = {
+        {"Station &1", false},
+        {"Line 3: furnace zones", false},
+        {"<b>Line 3</b>", true},
+        {"  <html><head/><body><p>Zone</p></body></html>", true},
+        {"<?xml version=\"1.0\"?><p>Zone</p>", true},
+        {"Zone &lt;1&gt;", true},
+        {"<!DOCTYPE html>", true},
+        {"a < b", false},
+        {"5 <6", false},
+        {"first line\n<b>second</b>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PanelMightBeRich(c.text), c.rich);
     }
 }
 

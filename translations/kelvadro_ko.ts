@@ -247,10 +247,6 @@
 <context>
     <name>PanelFile</name>
     <message>
-        <source>the top-level widget is a QDialog; use a QWidget</source>
-        <translation>최상위 위젯이 QDialog입니다; QWidget을 쓰십시오</translation>
-    </message>
-    <message>
         <source>holds panel %1, not panel %2</source>
         <translation>패널 %2가 아니라 패널 %1을(를) 담고 있습니다</translation>
     </message>
@@ -329,6 +325,78 @@
     <message>
         <source>the system&apos;s XML reader (xmllite.dll) is missing</source>
         <translation>시스템의 XML 판독기(xmllite.dll)가 없습니다</translation>
+    </message>
+    <message>
+        <source>the top-level widget is a %1; use a QWidget</source>
+        <translation>최상위 위젯이 %1입니다; QWidget을 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 is not shown by the panel: use %2</source>
+        <translation>%1은(는) 패널에 표시되지 않습니다: %2을(를) 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 sets &apos;%2&apos;, which the panel does not show: reset it in Designer</source>
+        <translation>%1이(가) &apos;%2&apos;을(를) 설정하지만 패널은 이를 표시하지 않습니다: Designer에서 초기화하십시오</translation>
+    </message>
+    <message>
+        <source>%1 gives &apos;%2&apos; as &lt;%3&gt;, where Designer writes &lt;%4&gt;</source>
+        <translation>%1이(가) &apos;%2&apos;을(를) &lt;%3&gt;(으)로 주지만 Designer는 &lt;%4&gt;(으)로 씁니다</translation>
+    </message>
+    <message>
+        <source>%1 has &apos;%2&apos; = &apos;%3&apos;; the panel takes %4</source>
+        <translation>%1의 &apos;%2&apos; = &apos;%3&apos;; 패널이 받는 값: %4</translation>
+    </message>
+    <message>
+        <source>%1 has rich text, which the panel does not show: set the label&apos;s font instead, or its textFormat to Qt::PlainText</source>
+        <translation>%1에 서식 있는 텍스트가 있으나 패널은 이를 표시하지 않습니다: 대신 레이블의 글꼴을 설정하거나 textFormat을 Qt::PlainText로 하십시오</translation>
+    </message>
+    <message>
+        <source>%1 is read-only; a station field is for entry: set &apos;enabled&apos; to false to leave a station out</source>
+        <translation>%1은(는) 읽기 전용입니다; 스테이션 필드는 입력용입니다: 스테이션을 빼려면 &apos;enabled&apos;를 false로 하십시오</translation>
+    </message>
+    <message>
+        <source>%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout or QGridLayout</source>
+        <translation>%1은(는) 패널이 배치하는 레이아웃이 아닙니다: QVBoxLayout, QHBoxLayout 또는 QGridLayout을 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 holds &lt;%2&gt;, which the panel does not use</source>
+        <translation>%1에 패널이 쓰지 않는 &lt;%2&gt;이(가) 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 cannot hold other widgets: put them in a QGroupBox or QFrame</source>
+        <translation>%1은(는) 다른 위젯을 담을 수 없습니다: QGroupBox나 QFrame에 넣으십시오</translation>
+    </message>
+    <message>
+        <source>%1 is outside its parent&apos;s layout: put it in the layout</source>
+        <translation>%1이(가) 부모의 레이아웃 밖에 있습니다: 레이아웃에 넣으십시오</translation>
+    </message>
+    <message>
+        <source>%1 is in no layout and has no &apos;geometry&apos;: lay it out, or place it in Designer</source>
+        <translation>%1은(는) 레이아웃에 없고 &apos;geometry&apos;도 없습니다: 레이아웃에 넣거나 Designer에서 배치하십시오</translation>
+    </message>
+    <message>
+        <source>two widgets are named &apos;%1&apos;</source>
+        <translation>두 위젯의 이름이 &apos;%1&apos;입니다</translation>
+    </message>
+    <message>
+        <source>%1 names &apos;%2&apos;, which is no widget of the form</source>
+        <translation>%1이(가) 가리키는 &apos;%2&apos;은(는) 폼의 위젯이 아닙니다</translation>
+    </message>
+    <message>
+        <source>more than %1 widgets; a panel is one screen</source>
+        <translation>위젯이 %1개보다 많습니다; 패널은 한 화면입니다</translation>
+    </message>
+    <message>
+        <source>%1 has a style sheet the panel does not show on every system, at &apos;%2&apos;: use color, background-color, font-size and font-weight, by class or by #name</source>
+        <translation>%1의 스타일 시트를 패널이 모든 시스템에서 표시할 수 없습니다(&apos;%2&apos;): 클래스나 #이름으로 color, background-color, font-size, font-weight를 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 has a style sheet that colours %2, which the panel cannot colour on every system: colour the form, labels and station fields</source>
+        <translation>%1의 스타일 시트가 %2에 색을 입히지만 패널은 모든 시스템에서 이를 칠할 수 없습니다: 폼, 레이블, 스테이션 필드에만 색을 쓰십시오</translation>
+    </message>
+    <message>
+        <source>widgets and layouts nested more than %1 deep</source>
+        <translation>위젯과 레이아웃이 %1단계보다 깊게 중첩되어 있습니다</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "platform/qt/panel_file.h"
 #include "platform/qt/port_ring.h"
 #include "platform/panel_rules.h"
+#include "platform/panel_vocabulary.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -221,9 +222,17 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     }
     QString path;
     QByteArray data;
-    const int read = engineReadPanelFile(name, &data, &path);
+    Form file;
+    const int read = engineReadPanelFile(name, &data, &file, &path);
     if (read < 0)
         return read;
+    // What the file asks for is checked before the toolkit sees any of it.
+    Reason reason;
+    const int checked = PanelCheck(file, &reason);
+    if (checked < 0) {
+        engineReport(path, engineReason("PanelFile", reason));
+        return checked;
+    }
     QWidget *form = engineBuildForm(data, path);
     if (!form)
         return ENGINE_ERR_FORMAT;

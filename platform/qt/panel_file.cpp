@@ -76,28 +76,55 @@ QString resolvePanelFile(const QString &name, QStringList *tried) {
     return QString();
 }
 
-enum class Check { Head, Whole };
+// Deeper than any form; the reader recurses no further.
+const int kMaxElementDepth = 256;
 
-// Checks the file is XML with a <ui> root and no document type declaration
-// (those come before the root), and with Check::Whole that all of it is
-// well-formed; returns an empty string or the reason.
-QString checkXml(const QByteArray &data, Check check) {
+// The whole file as elements, the way the Win32 engine reads it with the
+// system's reader, so that both engines check the same form. Returns an
+// empty string or the reason.
+QString readElements(const QByteArray &data, XmlElement *root) {
     if (data.trimmed().isEmpty())
         return QCoreApplication::translate("PanelFile", PanelReasons::kEmpty);
     QXmlStreamReader xml(data);
+    std::vector<XmlElement *> open;
     bool sawRoot = false;
     while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && !sawRoot) {
-            sawRoot = true;
-            if (xml.name() != QLatin1String("ui"))
-                return QCoreApplication::translate("PanelFile", PanelReasons::kWrongRoot)
-                    .arg(xml.name());
-            if (check == Check::Head)
-                break;
-        }
-        if (xml.isDTD())
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
             return QCoreApplication::translate("PanelFile", PanelReasons::kDocumentType);
+        case QXmlStreamReader::StartElement: {
+            XmlElement *element = root;
+            if (open.empty()) {
+                sawRoot = true;
+                if (xml.name() != QLatin1String("ui"))
+                    return QCoreApplication::translate("PanelFile", PanelReasons::kWrongRoot)
+                        .arg(xml.name());
+            } else {
+                if (open.size() >= std::size_t(kMaxElementDepth))
+                    return QCoreApplication::translate("PanelFile", PanelReasons::kNotWellFormed)
+                        .arg(xml.lineNumber())
+                        .arg(QStringLiteral("nested too deeply"));
+                open.back()->children.emplace_back();
+                element = &open.back()->children.back();
+            }
+            element->name = xml.name().toString().toStdString();
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                element->attributes[attribute.name().toString().toStdString()] =
+                    attribute.value().toString().toStdString();
+            open.push_back(element);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (!open.empty())
+                open.pop_back();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.empty())
+                open.back()->text += xml.text().toString().toStdString();
+            break;
+        default:
+            break;
+        }
     }
     if (xml.hasError())
         return QCoreApplication::translate("PanelFile", PanelReasons::kNotWellFormed)
@@ -108,28 +135,9 @@ QString checkXml(const QByteArray &data, Check check) {
     return QString();
 }
 
-// Whether the first "</ui>" in the file (white space allowed before its
-// ">") is followed by nothing but white space. Markup cannot hold a "<" but
-// in comments, CDATA and processing instructions, so a first one that is not
-// the root's own end tag always has more after it; and when it is the
-// root's, the builder has read everything before it.
-bool endsAtFirstEndTag(const QByteArray &data) {
-    for (qsizetype at = data.indexOf("</ui"); at >= 0; at = data.indexOf("</ui", at + 1)) {
-        qsizetype end = at + 4;
-        while (end < data.size() && std::isspace(static_cast<unsigned char>(data[end])))
-            ++end;
-        if (end == at + 4 && end < data.size() && data[end] != '>')
-            continue; // "</uiname": another element
-        if (end >= data.size() || data[end] != '>')
-            return false;
-        return data.mid(end + 1).trimmed().isEmpty();
-    }
-    return false;
-}
-
 } // namespace
 
-int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
+int engineReadPanelFile(const QString &name, QByteArray *data, Form *form, QString *path) {
     QStringList tried;
     *path = name.isEmpty() ? QString() : resolvePanelFile(name, &tried);
     if (path->isEmpty()) {
@@ -158,12 +166,18 @@ int engineReadPanelFile(const QString &name, QByteArray *data, QString *path) {
         return ENGINE_ERR_FORMAT;
     }
     *data = file.readAll();
-    const QString xmlProblem = checkXml(*data, Check::Head);
+    XmlElement root;
+    const QString xmlProblem = readElements(*data, &root);
     if (!xmlProblem.isEmpty()) {
         engineReport(*path, xmlProblem);
         return ENGINE_ERR_FORMAT;
     }
-
+    Reason why;
+    const int rc = FormRead(root, form, &why);
+    if (rc < 0) {
+        engineReport(*path, engineReason("PanelFile", why));
+        return rc;
+    }
     return 0;
 }
 
@@ -177,18 +191,6 @@ QWidget *engineBuildForm(QByteArray &data, const QString &path) {
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     QWidget *form = loader.load(&buffer, nullptr);
     qInstallMessageHandler(previous);
-    // Reading the whole file once more would cost as much as building the
-    // form. The builder reads up to the root's end tag and fails on any fault
-    // before it, so the whole file is checked only when the build failed (to
-    // say why in plain words) or when something follows that end tag.
-    if (!form || !endsAtFirstEndTag(data)) {
-        const QString xmlProblem = checkXml(data, Check::Whole);
-        if (!xmlProblem.isEmpty()) {
-            delete form;
-            engineReport(path, xmlProblem);
-            return nullptr;
-        }
-    }
     if (!form) {
         QString why = loader.errorString();
         if (why.isEmpty() && !capturedMessages.isEmpty())

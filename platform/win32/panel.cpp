@@ -6,6 +6,7 @@
 #include "platform/win32/numeric_field.h"
 #include "platform/win32/panel_file.h"
 #include "platform/win32/port_ring.h"
+#include "platform/panel_vocabulary.h"
 
 #include <algorithm>
 #include <map>
@@ -611,7 +612,9 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     const PanelForm described = FormDescribe(form, &widgets);
     BoundPanel bound;
     Reason why;
-    const int rc = PanelBind(described, panelId, registered.data(), registered.size(), &bound, &why);
+    int rc = PanelCheck(form, &why);
+    if (rc == 0)
+        rc = PanelBind(described, panelId, registered.data(), registered.size(), &bound, &why);
     if (rc < 0) {
         engineReportFatal(path, engineReason("PanelFile", why));
         return rc;

@@ -8,7 +8,7 @@
 #define KELVADRO_PLATFORM_WIN32_PANEL_FILE_H
 
 #include "platform/win32/engine_win32.h"
-#include "platform/win32/form.h"
+#include "platform/panel_form.h"
 
 int engineReadPanelFile(const std::string &name, Form *form, std::string *path);
 std::string engineSystemError(DWORD code);

@@ -5,8 +5,8 @@
 //   FormRead          elements to a form, or the reason it is not one
 //   FormDescribe      the form as the shared panel rules see it
 //   FormText          a property's text (a string, number, enum, ...)
-#ifndef KELVADRO_PLATFORM_WIN32_FORM_H
-#define KELVADRO_PLATFORM_WIN32_FORM_H
+#ifndef KELVADRO_PLATFORM_PANEL_FORM_H
+#define KELVADRO_PLATFORM_PANEL_FORM_H
 
 #include "platform/panel_rules.h"
 
@@ -39,6 +39,10 @@ struct FormWidget {
     std::vector<std::string> items; // a combo box's item texts
     std::shared_ptr<FormLayout> layout;
     std::vector<FormWidget> children; // widgets outside any layout
+    // What the form says of it that is not read above: child elements by
+    // name (<attribute>, <addaction>, ...), and a combo box item's
+    // properties other than its text. The shared check refuses them.
+    std::vector<std::string> otherElements;
     const FormProperty *property(const char *propertyName) const;
 };
 
@@ -47,19 +51,23 @@ struct FormLayoutItem {
     FormWidget widget; // Widget; a Spacer's properties are here too
     std::shared_ptr<FormLayout> layout;
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    std::map<std::string, std::string> attributes; // as written: row, column, ...
 };
 
 struct FormLayout {
     std::string className; // QVBoxLayout, QHBoxLayout, QGridLayout
     std::map<std::string, FormProperty> properties;
-    std::map<std::string, std::string> attributes; // stretch, rowstretch, columnstretch
+    std::string name;
+    std::map<std::string, std::string> attributes; // stretch, rowstretch, columnstretch, ...
     std::vector<FormLayoutItem> items;
+    std::vector<std::string> otherElements; // an item of something else than the three
 };
 
 struct Form {
     std::string className; // the form's <class>: its texts' translation context
     FormWidget top;
     std::vector<std::string> tabStops; // widget names, in order
+    std::vector<std::string> otherElements; // below <ui>, other than what a form always has
 };
 
 int FormRead(const XmlElement &root, Form *form, Reason *why);

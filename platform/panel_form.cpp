@@ -1,4 +1,4 @@
-#include "platform/win32/form.h"
+#include "platform/panel_form.h"
 
 #include <functional>
 
@@ -34,14 +34,25 @@ FormWidget readWidget(const XmlElement &element) {
                 widget.properties[it->second] = readProperty(child);
         } else if (child.name == "item") {
             // A combo box item: its text property.
-            for (const XmlElement &p : child.children)
+            std::string text;
+            for (const XmlElement &p : child.children) {
                 if (p.name == "property" && p.attributes.count("name") &&
                     p.attributes.at("name") == "text")
-                    widget.items.push_back(readProperty(p).text);
+                    text = readProperty(p).text;
+                else
+                    widget.otherElements.push_back(
+                        "item/" + (p.attributes.count("name") ? p.attributes.at("name") : p.name));
+            }
+            widget.items.push_back(text);
         } else if (child.name == "layout") {
-            widget.layout = readLayout(child);
+            if (widget.layout)
+                widget.otherElements.push_back(child.name); // a second layout
+            else
+                widget.layout = readLayout(child);
         } else if (child.name == "widget") {
             widget.children.push_back(readWidget(child));
+        } else if (child.name != "zorder") { // Designer's stacking order: the order of creation
+            widget.otherElements.push_back(child.name);
         }
     }
     return widget;
@@ -62,11 +73,11 @@ std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
     auto layout = std::make_shared<FormLayout>();
     auto it = element.attributes.find("class");
     layout->className = it == element.attributes.end() ? std::string() : it->second;
-    for (const char *name : {"stretch", "rowstretch", "columnstretch"}) {
-        auto a = element.attributes.find(name);
-        if (a != element.attributes.end())
-            layout->attributes[name] = a->second;
-    }
+    auto layoutName = element.attributes.find("name");
+    layout->name = layoutName == element.attributes.end() ? std::string() : layoutName->second;
+    layout->attributes = element.attributes;
+    layout->attributes.erase("class");
+    layout->attributes.erase("name");
     for (const XmlElement &child : element.children) {
         if (child.name == "property") {
             auto name = child.attributes.find("name");
@@ -74,9 +85,12 @@ std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
                 layout->properties[name->second] = readProperty(child);
             continue;
         }
-        if (child.name != "item" || child.children.empty())
+        if (child.name != "item" || child.children.size() != 1) {
+            layout->otherElements.push_back(child.name == "item" ? "item" : child.name);
             continue;
+        }
         FormLayoutItem item;
+        item.attributes = child.attributes;
         item.row = number(child.attributes, "row", 0);
         item.column = number(child.attributes, "column", 0);
         item.rowSpan = number(child.attributes, "rowspan", 1);
@@ -92,6 +106,7 @@ std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
             item.kind = FormLayoutItem::Spacer;
             item.widget = readWidget(inner);
         } else {
+            layout->otherElements.push_back(inner.name);
             continue;
         }
         layout->items.push_back(item);
@@ -174,10 +189,26 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
     const XmlElement *className = root.child("class");
     form->className = className ? className->text : form->top.name;
     form->tabStops.clear();
-    if (const XmlElement *tabStops = root.child("tabstops"))
-        for (const XmlElement &stop : tabStops->children)
-            if (stop.name == "tabstop")
-                form->tabStops.push_back(stop.text);
+    form->otherElements.clear();
+    bool sawWidget = false;
+    for (const XmlElement &child : root.children) {
+        if (child.name == "widget" && !sawWidget) {
+            sawWidget = true;
+        } else if (child.name == "tabstops") {
+            for (const XmlElement &stop : child.children)
+                if (stop.name == "tabstop")
+                    form->tabStops.push_back(stop.text);
+                else
+                    form->otherElements.push_back("tabstops/" + stop.name);
+        } else if (child.name == "resources" || child.name == "connections") {
+            // Designer writes both, empty; filled, they bring in images or
+            // wire signals to slots, which only one engine could follow.
+            if (!child.children.empty())
+                form->otherElements.push_back(child.name);
+        } else if (child.name != "class" && child.name != "author" && child.name != "comment") {
+            form->otherElements.push_back(child.name);
+        }
+    }
     return 0;
 }
 

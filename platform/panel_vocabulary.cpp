@@ -1,0 +1,660 @@
+#include "platform/panel_vocabulary.h"
+
+#include "platform/panel_style.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+namespace {
+
+namespace Text {
+const char *const kTopLevel =
+    KELVADRO_TEXT("PanelFile", "the top-level widget is a %1; use a QWidget");
+const char *const kClass = KELVADRO_TEXT("PanelFile", "%1 is not shown by the panel: use %2");
+const char *const kProperty =
+    KELVADRO_TEXT("PanelFile", "%1 sets '%2', which the panel does not show: reset it in Designer");
+const char *const kType =
+    KELVADRO_TEXT("PanelFile", "%1 gives '%2' as <%3>, where Designer writes <%4>");
+const char *const kValue = KELVADRO_TEXT("PanelFile", "%1 has '%2' = '%3'; the panel takes %4");
+const char *const kRich = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has rich text, which the panel does not show: set the label's font instead, or its "
+    "textFormat to Qt::PlainText");
+const char *const kReadOnly = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 is read-only; a station field is for entry: set 'enabled' to false to leave a station out");
+const char *const kLayout = KELVADRO_TEXT(
+    "PanelFile", "%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout or "
+                 "QGridLayout");
+const char *const kElement = KELVADRO_TEXT("PanelFile", "%1 holds <%2>, which the panel does not use");
+const char *const kHolder = KELVADRO_TEXT(
+    "PanelFile", "%1 cannot hold other widgets: put them in a QGroupBox or QFrame");
+const char *const kOutside = KELVADRO_TEXT(
+    "PanelFile", "%1 is outside its parent's layout: put it in the layout");
+const char *const kNoGeometry = KELVADRO_TEXT(
+    "PanelFile", "%1 is in no layout and has no 'geometry': lay it out, or place it in Designer");
+const char *const kNameTwice = KELVADRO_TEXT("PanelFile", "two widgets are named '%1'");
+const char *const kNoSuchWidget =
+    KELVADRO_TEXT("PanelFile", "%1 names '%2', which is no widget of the form");
+const char *const kTooMany = KELVADRO_TEXT("PanelFile", "more than %1 widgets; a panel is one screen");
+const char *const kStyle = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has a style sheet the panel does not show on every system, at '%2': use color, "
+    "background-color, font-size and font-weight, by class or by #name");
+const char *const kColours = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has a style sheet that colours %2, which the panel cannot colour on every system: "
+    "colour the form, labels and station fields");
+const char *const kTooDeep =
+    KELVADRO_TEXT("PanelFile", "widgets and layouts nested more than %1 deep");
+} // namespace Text
+
+// What a widget of each class may say, besides what every widget may.
+struct ClassRule {
+    const char *name;
+    const char *properties; // space-separated
+    bool holds;             // may hold other widgets
+};
+
+const char kCommon[] = "geometry enabled toolTip accessibleName accessibleDescription font "
+                       "minimumSize maximumSize sizePolicy styleSheet " PANEL_PROPERTY_CONTROL_ID
+                       " " PANEL_PROPERTY_CALLBACK;
+
+const ClassRule kClasses[] = {
+    {"QLabel", "text buddy alignment textFormat wordWrap", false},
+    {"QPushButton", "text", false},
+    {"QComboBox", PANEL_PROPERTY_SERIAL_PORTS, false},
+    // The field's range, decimals and the rest are the program's: listed so
+    // that a file may carry them, and put back when the panel loads.
+    {"QDoubleSpinBox",
+     "alignment value buttonSymbols minimum maximum decimals prefix suffix specialValueText "
+     "singleStep wrapping accelerated keyboardTracking showGroupSeparator",
+     false},
+    {"QGroupBox", "title", true},
+    {"QFrame", "frameShape frameShadow", true},
+    {"Line", "orientation frameShape frameShadow", false},
+};
+
+// Classes Designer offers that the panel does not show, with what to use.
+struct Instead {
+    const char *name;
+    const char *use;
+};
+const Instead kInstead[] = {
+    {"QLineEdit", "QLabel for text"},        {"QTextEdit", "QLabel for text"},
+    {"QPlainTextEdit", "QLabel for text"},   {"QTextBrowser", "QLabel for text"},
+    {"QLCDNumber", "QLabel for text"},       {"QSpinBox", "QDoubleSpinBox"},
+    {"QTabWidget", "QGroupBox or QFrame"},   {"QStackedWidget", "QGroupBox or QFrame"},
+    {"QToolBox", "QGroupBox or QFrame"},     {"QScrollArea", "QGroupBox or QFrame"},
+    {"QWidget", "QFrame"},                   {"QDockWidget", "QGroupBox or QFrame"},
+    {"QMdiArea", "QGroupBox or QFrame"},     {"QToolButton", "QPushButton"},
+    {"QCommandLinkButton", "QPushButton"},   {"QFontComboBox", "QComboBox"},
+};
+const char kAnyClass[] =
+    "QLabel, QPushButton, QComboBox, QDoubleSpinBox, QGroupBox, QFrame or Line";
+
+const char *const kAlignments[] = {
+    "Qt::AlignLeft",    "Qt::AlignRight",  "Qt::AlignHCenter", "Qt::AlignJustify",
+    "Qt::AlignLeading", "Qt::AlignTrailing", "Qt::AlignAbsolute", "Qt::AlignTop",
+    "Qt::AlignBottom",  "Qt::AlignVCenter", "Qt::AlignBaseline", "Qt::AlignCenter"};
+
+struct EnumRule {
+    const char *property;
+    const char *values; // space-separated
+};
+const EnumRule kEnums[] = {
+    {"textFormat", "Qt::PlainText Qt::AutoText"},
+    {"frameShape", "QFrame::NoFrame QFrame::Box QFrame::Panel QFrame::StyledPanel QFrame::HLine "
+                   "QFrame::VLine QFrame::WinPanel"},
+    {"frameShadow", "QFrame::Plain QFrame::Raised QFrame::Sunken"},
+    {"orientation", "Qt::Horizontal Qt::Vertical"},
+    {"buttonSymbols",
+     "QAbstractSpinBox::UpDownArrows QAbstractSpinBox::PlusMinus QAbstractSpinBox::NoButtons"},
+    {"sizeType", "QSizePolicy::Fixed QSizePolicy::Minimum QSizePolicy::Maximum "
+                 "QSizePolicy::Preferred QSizePolicy::Expanding QSizePolicy::MinimumExpanding "
+                 "QSizePolicy::Ignored"},
+};
+
+const char kPolicies[] = "Fixed Minimum Maximum Preferred Expanding MinimumExpanding Ignored";
+
+bool inList(const std::string &word, const char *list) {
+    std::istringstream words(list);
+    std::string w;
+    while (words >> w)
+        if (w == word)
+            return true;
+    return false;
+}
+
+std::string listed(const char *list) {
+    std::istringstream words(list);
+    std::string w, out;
+    while (words >> w)
+        out += (out.empty() ? "" : ", ") + w;
+    return out;
+}
+
+// A whole number as Designer writes one: digits, a sign before them.
+bool toInt(const std::string &text, long *value) {
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    if (text.empty() || text.size() > 12)
+        return false;
+    errno = 0;
+    const long parsed = std::strtol(begin, &end, 10);
+    if (end == begin || *end != '\0' || errno != 0)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+std::string range(long low, long high) {
+    return std::to_string(low) + " to " + std::to_string(high);
+}
+
+class Checker {
+  public:
+    Checker(const Form &form, Reason *why) : form_(form), why_(why) {}
+
+    int run() {
+        for (const std::string &element : form_.otherElements)
+            return fail(Text::kElement, {"<ui>", element});
+        const FormWidget &top = form_.top;
+        // A dialog would close itself on Escape without a close request.
+        if (top.className != "QWidget")
+            return fail(Text::kTopLevel, {top.className});
+        collectNames(top);
+        if (failed_)
+            return ENGINE_ERR_FORMAT;
+        if (int rc = widget(top, 1, true, true))
+            return rc;
+        for (const std::string &stop : form_.tabStops)
+            if (!names_.count(stop))
+                return fail(Text::kNoSuchWidget, {"<tabstops>", stop});
+        return 0;
+    }
+
+  private:
+    int fail(const char *text, std::vector<std::string> args) {
+        why_->text = text;
+        why_->args = std::move(args);
+        failed_ = true;
+        return ENGINE_ERR_FORMAT;
+    }
+
+    void collectNames(const FormWidget &w) {
+        if (failed_)
+            return;
+        if (++widgets_ > PanelLimits::kWidgets) {
+            fail(Text::kTooMany, {std::to_string(PanelLimits::kWidgets)});
+            return;
+        }
+        if (!names_.insert(w.name).second) {
+            fail(Text::kNameTwice, {w.name});
+            return;
+        }
+        for (const FormWidget &child : w.children)
+            collectNames(child);
+        if (w.layout)
+            collectLayoutNames(*w.layout);
+    }
+
+    void collectLayoutNames(const FormLayout &layout) {
+        for (const FormLayoutItem &item : layout.items) {
+            if (item.kind == FormLayoutItem::Widget)
+                collectNames(item.widget);
+            else if (item.kind == FormLayoutItem::Layout && item.layout)
+                collectLayoutNames(*item.layout);
+            else if (++widgets_ > PanelLimits::kWidgets && !failed_)
+                fail(Text::kTooMany, {std::to_string(PanelLimits::kWidgets)});
+        }
+    }
+
+    static std::string describe(const FormWidget &w) {
+        return "widget '" + w.name + "' (" + w.className + ")";
+    }
+    static std::string describe(const FormLayout &l) {
+        return "layout '" + l.name + "' (" + l.className + ")";
+    }
+
+    const ClassRule *classRule(const std::string &name) {
+        for (const ClassRule &rule : kClasses)
+            if (name == rule.name)
+                return &rule;
+        return nullptr;
+    }
+
+    int widget(const FormWidget &w, int depth, bool top, bool placed) {
+        if (depth > PanelLimits::kDepth)
+            return fail(Text::kTooDeep, {std::to_string(PanelLimits::kDepth)});
+        const std::string who = describe(w);
+        if (w.name.size() > PanelLimits::kText)
+            return fail(Text::kValue, {"widget (" + w.className + ")", "name",
+                                       w.name.substr(0, 40) + "...",
+                                       "up to " + std::to_string(PanelLimits::kText) + " bytes"});
+        const ClassRule *rule = top ? nullptr : classRule(w.className);
+        if (!top && !rule) {
+            const char *use = kAnyClass;
+            for (const Instead &instead : kInstead)
+                if (w.className == instead.name)
+                    use = instead.use;
+            return fail(Text::kClass, {who, use});
+        }
+        for (const std::string &element : w.otherElements)
+            return fail(Text::kElement, {who, element});
+        if (const FormProperty *sheet = w.property("styleSheet"))
+            if (int rc = style(w, who, *sheet, top))
+                return rc;
+        for (const auto &[name, value] : w.properties) {
+            if (name == "styleSheet")
+                continue;
+            const bool known = inList(name, kCommon) || (rule && inList(name, rule->properties)) ||
+                               (top && (name == "windowTitle" || name == PANEL_PROPERTY_PANEL_ID));
+            if (!known) {
+                if (name == "readOnly" && w.className == "QDoubleSpinBox")
+                    return fail(Text::kReadOnly, {who});
+                return fail(Text::kProperty, {who, name});
+            }
+            if (int rc = property(who, name, value))
+                return rc;
+        }
+        if (w.className == "QLabel") {
+            const FormProperty *format = w.property("textFormat");
+            const bool plain = format && format->text == "Qt::PlainText";
+            if (!plain && PanelMightBeRich(FormText(w, "text")))
+                return fail(Text::kRich, {who});
+            const std::string buddy = FormText(w, "buddy");
+            if (w.property("buddy") && !names_.count(buddy))
+                return fail(Text::kNoSuchWidget, {who, buddy});
+        }
+        if (w.className == "QComboBox" && w.items.size() > PanelLimits::kItems)
+            return fail(Text::kValue, {who, "items", std::to_string(w.items.size()),
+                                       "up to " + std::to_string(PanelLimits::kItems)});
+        for (const std::string &item : w.items)
+            if (item.size() > PanelLimits::kText)
+                return fail(Text::kValue,
+                            {who, "item", item.substr(0, 40) + "...",
+                             "up to " + std::to_string(PanelLimits::kText) + " bytes"});
+        if (!placed && !w.property("geometry"))
+            return fail(Text::kNoGeometry, {who});
+        const bool holds = top || (rule && rule->holds);
+        if (!holds && (w.layout || !w.children.empty()))
+            return fail(Text::kHolder, {who});
+        if (w.layout && !w.children.empty())
+            return fail(Text::kOutside, {describe(w.children.front())});
+        for (const FormWidget &child : w.children)
+            if (int rc = widget(child, depth + 1, false, false))
+                return rc;
+        if (w.layout)
+            return layout(*w.layout, depth + 1);
+        return 0;
+    }
+
+    int layout(const FormLayout &l, int depth) {
+        if (depth > PanelLimits::kDepth)
+            return fail(Text::kTooDeep, {std::to_string(PanelLimits::kDepth)});
+        const std::string who = describe(l);
+        const bool grid = l.className == "QGridLayout";
+        if (!grid && l.className != "QVBoxLayout" && l.className != "QHBoxLayout")
+            return fail(Text::kLayout, {who});
+        for (const std::string &element : l.otherElements)
+            return fail(Text::kElement, {who, element});
+        for (const auto &[name, value] : l.properties) {
+            const bool known = inList(name, "spacing leftMargin topMargin rightMargin bottomMargin") ||
+                               (grid && (name == "horizontalSpacing" || name == "verticalSpacing"));
+            if (!known)
+                return fail(Text::kProperty, {who, name});
+            if (int rc = number(who, name, value, 0, PanelLimits::kPixels))
+                return rc;
+        }
+        for (const auto &[name, text] : l.attributes) {
+            const bool known = grid ? inList(name, "rowstretch columnstretch rowminimumheight "
+                                                   "columnminimumwidth")
+                                    : name == "stretch";
+            if (!known)
+                return fail(Text::kProperty, {who, name});
+            const bool stretch = name.find("stretch") != std::string::npos;
+            if (int rc = list(who, name, text, stretch ? PanelLimits::kStretch : PanelLimits::kPixels))
+                return rc;
+        }
+        for (const FormLayoutItem &item : l.items) {
+            for (const auto &[name, text] : item.attributes) {
+                if (!grid || !inList(name, "row column rowspan colspan"))
+                    return fail(Text::kProperty, {who, "item " + name});
+                const bool span = name == "rowspan" || name == "colspan";
+                long n = 0;
+                const long low = span ? 1 : 0;
+                if (!toInt(text, &n) || n < low || n > PanelLimits::kGridLines - (span ? 0 : 1))
+                    return fail(Text::kValue, {who, name, text,
+                                               range(low, PanelLimits::kGridLines - (span ? 0 : 1))});
+            }
+            if (grid) {
+                for (const char *name : {"row", "column"})
+                    if (!item.attributes.count(name))
+                        return fail(Text::kValue,
+                                    {who, name, "", range(0, PanelLimits::kGridLines - 1)});
+                const std::string last =
+                    "cells up to row and column " + std::to_string(PanelLimits::kGridLines - 1);
+                if (item.row + item.rowSpan > PanelLimits::kGridLines)
+                    return fail(Text::kValue, {who, "rowspan", std::to_string(item.rowSpan), last});
+                if (item.column + item.columnSpan > PanelLimits::kGridLines)
+                    return fail(Text::kValue,
+                                {who, "colspan", std::to_string(item.columnSpan), last});
+            }
+            if (item.kind == FormLayoutItem::Widget) {
+                if (int rc = widget(item.widget, depth + 1, false, true))
+                    return rc;
+            } else if (item.kind == FormLayoutItem::Layout) {
+                if (int rc = layout(*item.layout, depth + 1))
+                    return rc;
+            } else if (int rc = spacer(item.widget)) {
+                return rc;
+            }
+        }
+        return 0;
+    }
+
+    int style(const FormWidget &w, const std::string &who, const FormProperty &sheet, bool top) {
+        if (int rc = type(who, "styleSheet", sheet, "string"))
+            return rc;
+        std::vector<PanelStyleRule> rules;
+        std::string error;
+        if (sheet.text.size() > 4 * PanelLimits::kText)
+            return fail(Text::kValue, {who, "styleSheet", sheet.text.substr(0, 40) + "...",
+                                       "up to " + std::to_string(4 * PanelLimits::kText) +
+                                           " bytes"});
+        if (!PanelStyleParse(sheet.text, &rules, &error))
+            return fail(Text::kStyle, {who, error});
+        for (const PanelStyleRule &rule : rules) {
+            if (!rule.style.hasColor && !rule.style.hasBackground)
+                continue;
+            const FormWidget *reached = nullptr;
+            eachReached(w, top, [&](const FormWidget &inside, bool isTop) {
+                int weight = 0;
+                const bool colourable = isTop || inside.className == "QLabel" ||
+                                        inside.className == "QDoubleSpinBox";
+                if (!reached && !colourable &&
+                    PanelStyleMatches(rule, inside.className, inside.name, &weight))
+                    reached = &inside;
+            });
+            if (reached)
+                return fail(Text::kColours, {who, describe(*reached)});
+        }
+        return 0;
+    }
+
+    // A widget and every widget inside it.
+    template <typename Fn> static void eachReached(const FormWidget &w, bool top, Fn fn) {
+        fn(w, top);
+        for (const FormWidget &child : w.children)
+            eachReached(child, false, fn);
+        if (w.layout)
+            eachInLayout(*w.layout, fn);
+    }
+    template <typename Fn> static void eachInLayout(const FormLayout &l, Fn fn) {
+        for (const FormLayoutItem &item : l.items)
+            if (item.kind == FormLayoutItem::Widget)
+                eachReached(item.widget, false, fn);
+            else if (item.kind == FormLayoutItem::Layout && item.layout)
+                eachInLayout(*item.layout, fn);
+    }
+
+    int spacer(const FormWidget &s) {
+        const std::string who = "spacer '" + s.name + "'";
+        for (const std::string &element : s.otherElements)
+            return fail(Text::kElement, {who, element});
+        for (const auto &[name, value] : s.properties) {
+            if (!inList(name, "orientation sizeType sizeHint"))
+                return fail(Text::kProperty, {who, name});
+            if (int rc = property(who, name, value))
+                return rc;
+        }
+        return 0;
+    }
+
+    int type(const std::string &who, const std::string &name, const FormProperty &value,
+             const char *types) {
+        if (inList(value.type, types))
+            return 0;
+        std::string first = types;
+        first = first.substr(0, first.find(' '));
+        return fail(Text::kType, {who, name, value.type, first});
+    }
+
+    int number(const std::string &who, const std::string &name, const FormProperty &value,
+               long low, long high) {
+        if (int rc = type(who, name, value, "number"))
+            return rc;
+        long n = 0;
+        if (!toInt(value.text, &n) || n < low || n > high)
+            return fail(Text::kValue, {who, name, value.text, range(low, high)});
+        return 0;
+    }
+
+    int list(const std::string &who, const std::string &name, const std::string &text, long high) {
+        std::size_t at = 0;
+        int count = 0;
+        while (at <= text.size()) {
+            const std::size_t comma = std::min(text.find(',', at), text.size());
+            long n = 0;
+            if (++count > PanelLimits::kGridLines || !toInt(text.substr(at, comma - at), &n) ||
+                n < 0 || n > high)
+                return fail(Text::kValue, {who, name, text.substr(0, 80),
+                                           "up to " + std::to_string(PanelLimits::kGridLines) +
+                                               " numbers, " + range(0, high)});
+            at = comma + 1;
+        }
+        return 0;
+    }
+
+    int part(const std::string &who, const std::string &name, const FormProperty &value,
+             const char *key, long low, long high, bool noMaximum = false) {
+        auto it = value.parts.find(key);
+        long n = 0;
+        if (it == value.parts.end() || !toInt(it->second, &n) ||
+            ((n < low || n > high) && !(noMaximum && n == PanelLimits::kNoMaximum)))
+            return fail(Text::kValue, {who, name + "." + key,
+                                       it == value.parts.end() ? "" : it->second.substr(0, 40),
+                                       range(low, high)});
+        return 0;
+    }
+
+    int onlyParts(const std::string &who, const std::string &name, const FormProperty &value,
+                  const char *keys) {
+        for (const auto &[key, text] : value.parts)
+            if (!inList(key, keys))
+                return fail(Text::kProperty, {who, name + "." + key});
+        return 0;
+    }
+
+    int property(const std::string &who, const std::string &name, const FormProperty &value) {
+        const long px = PanelLimits::kPixels;
+        if (inList(name, "text title toolTip accessibleName accessibleDescription windowTitle "
+                         "prefix suffix specialValueText " PANEL_PROPERTY_CALLBACK)) {
+            if (int rc = type(who, name, value, "string cstring"))
+                return rc;
+            if (value.text.size() > PanelLimits::kText)
+                return fail(Text::kValue, {who, name, value.text.substr(0, 40) + "...",
+                                           "up to " + std::to_string(PanelLimits::kText) +
+                                               " bytes"});
+            return 0;
+        }
+        if (name == "buddy")
+            return type(who, name, value, "cstring string");
+        if (inList(name, "enabled wordWrap wrapping accelerated keyboardTracking showGroupSeparator "
+                         PANEL_PROPERTY_SERIAL_PORTS)) {
+            if (int rc = type(who, name, value, "bool"))
+                return rc;
+            if (value.text != "true" && value.text != "false")
+                return fail(Text::kValue, {who, name, value.text, "true or false"});
+            // A label that wraps is as tall as its width allows, which only
+            // one engine could work out.
+            if (name == "wordWrap" && value.text == "true")
+                return fail(Text::kProperty, {who, name});
+            return 0;
+        }
+        if (name == "geometry") {
+            if (int rc = type(who, name, value, "rect"))
+                return rc;
+            if (int rc = onlyParts(who, name, value, "x y width height"))
+                return rc;
+            for (const char *key : {"x", "y"})
+                if (int rc = part(who, name, value, key, -px, px))
+                    return rc;
+            for (const char *key : {"width", "height"})
+                if (int rc = part(who, name, value, key, 0, px))
+                    return rc;
+            return 0;
+        }
+        if (name == "minimumSize" || name == "maximumSize" || name == "sizeHint") {
+            if (int rc = type(who, name, value, "size"))
+                return rc;
+            if (int rc = onlyParts(who, name, value, "width height"))
+                return rc;
+            for (const char *key : {"width", "height"})
+                if (int rc = part(who, name, value, key, 0, px, name == "maximumSize"))
+                    return rc;
+            return 0;
+        }
+        if (name == "sizePolicy") {
+            if (int rc = type(who, name, value, "sizepolicy"))
+                return rc;
+            if (int rc = onlyParts(who, name, value, "horstretch verstretch"))
+                return rc;
+            for (const auto &[key, text] : value.attributes)
+                if (!inList(key, "hsizetype vsizetype") || !inList(text, kPolicies))
+                    return fail(Text::kValue, {who, name + "." + key, text, listed(kPolicies)});
+            for (const char *key : {"horstretch", "verstretch"})
+                if (value.parts.count(key))
+                    if (int rc = part(who, name, value, key, 0, PanelLimits::kStretch))
+                        return rc;
+            return 0;
+        }
+        if (name == "font") {
+            if (int rc = type(who, name, value, "font"))
+                return rc;
+            // Size, family, bold and italic look alike on every system;
+            // weights between, kerning and hinting do not.
+            if (int rc = onlyParts(who, name, value, "family pointsize bold italic underline "
+                                                     "strikeout"))
+                return rc;
+            if (value.parts.count("pointsize"))
+                if (int rc = part(who, name, value, "pointsize", 1, PanelLimits::kPointSize))
+                    return rc;
+            auto family = value.parts.find("family");
+            if (family != value.parts.end() && family->second.size() > 64)
+                return fail(Text::kValue, {who, "font.family", family->second.substr(0, 40),
+                                           "up to 64 bytes"});
+            for (const char *key : {"bold", "italic", "underline", "strikeout"}) {
+                auto it = value.parts.find(key);
+                if (it == value.parts.end())
+                    continue;
+                const bool flag = std::strcmp(key, "bold") == 0 || std::strcmp(key, "italic") == 0;
+                if (it->second != "false" && !(flag && it->second == "true"))
+                    return fail(Text::kValue, {who, name + "." + key, it->second,
+                                               flag ? "true or false" : "false"});
+            }
+            return 0;
+        }
+        if (name == "alignment") {
+            if (int rc = type(who, name, value, "set"))
+                return rc;
+            std::size_t at = 0;
+            while (at <= value.text.size()) {
+                const std::size_t bar = std::min(value.text.find('|', at), value.text.size());
+                const std::string flag = value.text.substr(at, bar - at);
+                bool ok = false;
+                for (const char *known : kAlignments)
+                    ok = ok || flag == known;
+                if (!ok)
+                    return fail(Text::kValue, {who, name, flag.substr(0, 40), "Qt::Align... flags"});
+                at = bar + 1;
+            }
+            return 0;
+        }
+        for (const EnumRule &rule : kEnums)
+            if (name == rule.property) {
+                if (int rc = type(who, name, value, "enum"))
+                    return rc;
+                if (!inList(value.text, rule.values))
+                    return fail(Text::kValue, {who, name, value.text.substr(0, 60), listed(rule.values)});
+                return 0;
+            }
+        if (name == "value") {
+            if (int rc = type(who, name, value, "double number"))
+                return rc;
+            double v = 0;
+            std::u32string text(value.text.begin(), value.text.end());
+            if (value.text.size() > 40 || !FieldTextParse(text, FieldLocale{}, &v))
+                return fail(Text::kValue, {who, name, value.text.substr(0, 40),
+                                           "0 to 65535.99, up to 2 decimals"});
+            return 0;
+        }
+        if (inList(name, "minimum maximum singleStep decimals")) {
+            if (int rc = type(who, name, value, "double number"))
+                return rc;
+            if (value.text.size() > 40)
+                return fail(Text::kValue, {who, name, value.text.substr(0, 40) + "...",
+                                           "a number"});
+            return 0;
+        }
+        // The engine's own numbers are checked when the panel is bound.
+        if (name == PANEL_PROPERTY_CONTROL_ID || name == PANEL_PROPERTY_PANEL_ID) {
+            if (value.text.size() > 40)
+                return fail(Text::kValue, {who, name, value.text.substr(0, 40) + "...",
+                                           "a number"});
+            return 0;
+        }
+        return fail(Text::kProperty, {who, name});
+    }
+
+    const Form &form_;
+    Reason *why_;
+    bool failed_ = false;
+    int widgets_ = 0;
+    std::set<std::string> names_;
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool isAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           (static_cast<unsigned char>(c) >= 0x80);
+}
+
+} // namespace
+
+int PanelCheck(const Form &form, Reason *why) {
+    return Checker(form, why).run();
+}
+
+// What Qt's label takes for rich text, a little wider: the first line
+// holds a tag, a "<!doctype" or an "&lt;". Whatever is taken as rich here is
+// refused on every engine, so wider only means refused a little sooner.
+bool PanelMightBeRich(const std::string &text) {
+    std::size_t at = 0;
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
+    if (text.compare(at, 5, "<?xml") == 0) {
+        const std::size_t end = text.find("?>", at);
+        at = end == std::string::npos ? text.size() : end + 2;
+        while (at < text.size() && isSpace(text[at]))
+            ++at;
+    }
+    for (; at < text.size() && text[at] != '\n'; ++at) {
+        if (text.compare(at, 4, "&lt;") == 0)
+            return true;
+        if (text[at] != '<')
+            continue;
+        std::size_t i = at + 1;
+        if (i < text.size() && (text[i] == '!' || text[i] == '/'))
+            ++i;
+        if (i < text.size() && isAlnum(text[i]) && text.find('>', i) != std::string::npos)
+            return true;
+    }
+    return false;
+}
