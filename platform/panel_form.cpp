@@ -167,6 +167,25 @@ std::string FormText(const FormWidget &widget, const char *propertyName) {
     return property ? property->text : std::string();
 }
 
+const FormWidget *FormFind(const FormWidget &top, const std::string &name) {
+    const FormWidget *found = top.name == name ? &top : nullptr;
+    if (!found)
+        eachWidget(top, [&](const FormWidget &w) {
+            if (!found && w.name == name)
+                found = &w;
+        });
+    return found;
+}
+
+double FormFieldValue(const FormWidget &field) {
+    const std::string text = FormText(field, "value");
+    double value = 0;
+    // The check has made sure a value is one a field takes.
+    if (!FieldTextParse(std::u32string(text.begin(), text.end()), FieldLocale(), &value))
+        return 0;
+    return value;
+}
+
 bool FormTranslatable(const FormWidget &widget, const char *propertyName) {
     const FormProperty *property = widget.property(propertyName);
     if (!property || property->type != "string")

@@ -5,6 +5,8 @@
 //   FormRead          elements to a form, or the reason it is not one
 //   FormDescribe      the form as the shared panel rules see it
 //   FormText          a property's text (a string, number, enum, ...)
+//   FormFind          a widget by its name
+//   FormFieldValue    a station field's first value
 #ifndef KELVADRO_PLATFORM_PANEL_FORM_H
 #define KELVADRO_PLATFORM_PANEL_FORM_H
 
@@ -73,6 +75,10 @@ struct Form {
 int FormRead(const XmlElement &root, Form *form, Reason *why);
 PanelForm FormDescribe(const Form &form, std::vector<const FormWidget *> *widgets);
 std::string FormText(const FormWidget &widget, const char *propertyName);
+// The widget of that name at or below `top`; nullptr when there is none.
+const FormWidget *FormFind(const FormWidget &top, const std::string &name);
+// A station field's first value as the file gives it (0 when it gives none).
+double FormFieldValue(const FormWidget &field);
 // Whether a property's text is one to translate (Designer's notr="true" is not).
 bool FormTranslatable(const FormWidget &widget, const char *propertyName);
 

@@ -1,6 +1,7 @@
 // Designer's layouts as the Win32 engine places them: plain arithmetic,
 // tested on every build.
 #include "platform/win32/layout.h"
+#include "platform/win32/panel_look.h"
 
 #include <gtest/gtest.h>
 
@@ -8,39 +9,57 @@
 
 namespace {
 
-TEST(LayoutShare, GivesRoomAsPoliciesAndStretchSay) {
-    const LayoutPolicy fixed = LayoutPolicyNamed("Fixed");
-    const LayoutPolicy preferred = LayoutPolicyNamed("Preferred");
-    const LayoutPolicy expanding = LayoutPolicyNamed("Expanding");
+// One direction of a box, as Qt shares it out: by stretch factor (an item
+// with one counts from its minimum), else to the expanding items, else to
+// all; short of room, each gives up the same, none below its minimum
+// while the minimums fit.
+TEST(LayoutChain, SharesSpaceAsQtDoes) {
+    struct Link {
+        int minimum, hint, maximum, stretch;
+        bool expansive;
+    };
+    const Link preferred{10, 50, kLayoutMax, 0, false};
+    const Link expanding{10, 50, kLayoutMax, 0, true};
+    const Link fixed{50, 50, 50, 0, false};
+    const Link tall{30, 50, kLayoutMax, 0, false};
     struct Case {
         const char *what;
         int length;
-        std::vector<int> minimum, preferred;
-        std::vector<LayoutPolicy> policy;
-        std::vector<int> stretch;
-        std::vector<int> lengths;
+        std::vector<Link> links;
+        std::vector<int> sizes;
     } cases[] = {
-        {"exactly the preferred sizes", 106, {10, 10}, {50, 50}, {preferred, preferred}, {},
-         {50, 50}},
-        {"extra to the one that wants it", 206, {10, 10}, {50, 50}, {preferred, expanding}, {},
-         {50, 150}},
-        {"extra shared among those that may grow", 206, {10, 10}, {50, 50},
-         {preferred, preferred}, {}, {100, 100}},
-        {"stretch factors before policies", 306, {10, 10, 10}, {50, 50, 50},
-         {preferred, expanding, preferred}, {1, 0, 3}, {86, 50, 158}},
-        {"a fixed item never grows", 206, {50, 10}, {50, 50}, {fixed, preferred}, {},
-         {50, 150}},
-        {"short of room, each gives up in proportion to what it can", 56, {10, 30}, {50, 50},
-         {preferred, preferred}, {}, {17, 33}},
-        {"never below the minimum", 10, {10, 30}, {50, 50}, {preferred, preferred}, {},
-         {10, 30}},
-        {"a fixed item never shrinks", 56, {10, 10}, {50, 50}, {fixed, preferred}, {},
-         {50, 10}},
+        {"exactly the hints", 106, {preferred, preferred}, {50, 50}},
+        {"extra to the one that wants it", 206, {preferred, expanding}, {50, 150}},
+        {"extra shared among those that may grow", 206, {preferred, preferred}, {100, 100}},
+        {"stretch factors share the whole, from each one's minimum",
+         306,
+         {{10, 50, kLayoutMax, 1, false}, expanding, {10, 50, kLayoutMax, 3, false}},
+         {61, 50, 183}},
+        {"a fixed item never grows", 206, {fixed, preferred}, {50, 150}},
+        {"short of room, each gives up the same", 56, {preferred, tall}, {20, 30}},
+        {"down to the minimums", 46, {preferred, tall}, {10, 30}},
+        {"below the minimums, the largest gives up first", 56, {fixed, preferred}, {40, 10}},
+        {"a maximum caps, the rest to the others", 306, {{10, 50, 80, 0, false}, preferred}, {80, 220}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(LayoutShare(c.length, c.minimum, c.preferred, c.policy, c.stretch, 6),
-                  c.lengths);
+        std::vector<LayoutLink> chain;
+        for (const Link &l : c.links) {
+            LayoutLink link;
+            link.minimum = l.minimum;
+            link.hint = l.hint;
+            link.maximum = l.maximum;
+            link.stretch = l.stretch;
+            link.expansive = l.expansive;
+            link.spacing = 6;
+            chain.push_back(link);
+        }
+        LayoutChain(chain, 0, c.length);
+        std::vector<int> sizes;
+        for (const LayoutLink &l : chain)
+            sizes.push_back(l.size);
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_EQ(chain[1].position, chain[0].size + 6);
     }
 }
 
@@ -127,7 +146,8 @@ TEST(LayoutPlace, ThePanelFitsAnySizeFromItsMinimum) {
         EXPECT_EQ(placed[10].width, 60) << "a label keeps its width";
         EXPECT_EQ(placed[2].height, 22) << "a fixed height stays, centred in its row";
         EXPECT_EQ(placed[3].x + placed[3].width, size.width - 9) << "the button at the right";
-        EXPECT_EQ(box.height, placed[4].height);
+        EXPECT_GE(box.y + box.height, placed[29].y + placed[29].height + 2)
+            << "the group box holds its last field";
         EXPECT_EQ(placed[4].y, placed[3].y + 25 + 6) << "the group box below the top row";
     }
 }
@@ -140,6 +160,64 @@ TEST(LayoutPlace, TheRingTakesTheRowsExtraWidth) {
     EXPECT_EQ(wide[2].width - narrow[2].width, 400);
     EXPECT_EQ(wide[3].width, narrow[3].width);
     EXPECT_EQ(wide[1].width, narrow[1].width);
+}
+
+// What a widget takes from the widgets around it, as Qt gives it: the
+// enabled state and the file's fonts are inherited; a style sheet reaches
+// the widgets its rules name, inside the widget it is on, the nearest sheet
+// last.
+TEST(PanelLooks, EachWidgetTakesWhatQtWouldGiveIt) {
+    auto property = [](const char *type, const char *text) {
+        FormProperty p;
+        p.type = type;
+        p.text = text;
+        return p;
+    };
+    FormWidget label, field, other, box;
+    label.className = "QLabel";
+    label.name = "heading";
+    field.className = "QDoubleSpinBox";
+    field.name = "station4";
+    other.className = "QDoubleSpinBox";
+    other.name = "station5";
+    other.properties["styleSheet"] = property("string", "background-color: #010203");
+    box.className = "QGroupBox";
+    box.name = "box";
+    box.properties["enabled"] = property("bool", "false");
+    FormProperty font = property("font", "");
+    font.parts = {{"pointsize", "16"}, {"bold", "true"}};
+    box.properties["font"] = font;
+    box.properties["styleSheet"] =
+        property("string", "QDoubleSpinBox { background-color: #ffffe0; font-size: 20pt }");
+    box.layout = std::make_shared<FormLayout>();
+    for (const FormWidget *w : {&label, &field, &other}) {
+        FormLayoutItem item;
+        item.widget = *w;
+        box.layout->items.push_back(item);
+    }
+    Form form;
+    form.top.className = "QWidget";
+    form.top.properties["styleSheet"] = property("string", "#station4 { color: red } * { color: blue }");
+    FormLayoutItem boxItem;
+    boxItem.widget = box;
+    form.top.layout = std::make_shared<FormLayout>();
+    form.top.layout->items.push_back(boxItem);
+
+    const std::map<const FormWidget *, PanelLook> looks = PanelLooks(form);
+    const FormLayout &inside = *form.top.layout->items[0].widget.layout;
+    const PanelLook &heading = looks.at(&inside.items[0].widget);
+    const PanelLook &station4 = looks.at(&inside.items[1].widget);
+    const PanelLook &station5 = looks.at(&inside.items[2].widget);
+    EXPECT_TRUE(looks.at(&form.top).enabled);
+    EXPECT_FALSE(heading.enabled) << "inside a disabled box";
+    EXPECT_FALSE(station4.enabled);
+    EXPECT_EQ(heading.font.pointSize, 16) << "the box's font";
+    EXPECT_TRUE(heading.font.bold);
+    EXPECT_EQ(station4.font.pointSize, 20) << "the sheet's size over the inherited one";
+    EXPECT_EQ(station4.style.background, 0xffffe0u);
+    EXPECT_EQ(station4.style.color, 0xff0000u) << "a name outweighs '*' in the same sheet";
+    EXPECT_EQ(heading.style.color, 0x0000ffu);
+    EXPECT_EQ(station5.style.background, 0x010203u) << "its own sheet is nearest";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The engine with the shipped panel and with broken panel files.
 #include "support.h"
-#include "bad_panels.h"
+#include "panel_files.h"
 
 #include "link/panel.h"
 

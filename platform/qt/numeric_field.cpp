@@ -45,7 +45,7 @@ QString NumericField::allowedForm(const QLocale &locale) {
     return why;
 }
 
-void NumericField::adoptRules() {
+void NumericField::adoptRules(double value) {
     // Whatever the panel file says, a field speaks the operator's locale,
     // holds 0 ... 65535.99 to the hundredth, and adds nothing to the text.
     setLocale(QLocale());
@@ -60,6 +60,8 @@ void NumericField::adoptRules() {
     setButtonSymbols(NoButtons);
     setKeyboardTracking(false);
     setSingleStep(0);
+    // The loader set the value before the range it belongs to was there.
+    setValue(value);
     // Designer writes a field's own style as bare declarations, which no
     // rule appended after them could combine with: make them a rule.
     panelStyle_ = styleSheet();

@@ -31,8 +31,9 @@ class NumericField : public QDoubleSpinBox {
     std::function<void()> onCommit;
 
     // Puts the program's rules back over whatever a panel file set: range,
-    // decimals, prefix and suffix, special text, buttons, wrapping, locale.
-    void adoptRules();
+    // decimals, prefix and suffix, special text, buttons, wrapping, locale;
+    // then shows the file's first value, unsent.
+    void adoptRules(double value);
     // What became of the last committed value: None once it went out.
     void setSendMark(Mark mark);
     Mark mark() const;

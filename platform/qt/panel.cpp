@@ -180,14 +180,15 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     return 0;
 }
 
-void connectPanel(int handle, Panel *panel) {
+void connectPanel(int handle, Panel *panel, const Form &file) {
     panel->window->installEventFilter(new PanelEvents(handle, panel->window));
     for (auto &[cid, control] : panel->controls) {
         const int id = cid;
         switch (control.kind) {
         case Kind::Numeric: {
             auto *field = static_cast<NumericField *>(control.widget.data());
-            field->adoptRules();
+            const FormWidget *source = FormFind(file.top, field->objectName().toStdString());
+            field->adoptRules(source ? FormFieldValue(*source) : 0);
             field->onCommit = [handle, id] { sendCommit(handle, id); };
             break;
         }
@@ -247,7 +248,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     }
     const int handle = nextPanelHandle++;
     Panel &stored = panels[handle] = panel;
-    connectPanel(handle, &stored);
+    connectPanel(handle, &stored, file);
     return handle;
 }
 

@@ -252,10 +252,9 @@ std::string engineSystemError(DWORD code) {
 
 namespace {
 
-// The note is also the control's accessible description, for screen
-// readers, where the system offers a way to set one; where it does not (wine
-// has none) the tooltip is all. COM comes in only with the first note.
-void describe(HWND control, const std::wstring &text) {
+// The system's accessibility properties, where it has them (wine has
+// none). COM comes in only with the first control that needs them.
+IAccPropServices *accessibility() {
     static IAccPropServices *services = []() -> IAccPropServices * {
         HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!ole)
@@ -271,6 +270,13 @@ void describe(HWND control, const std::wstring &text) {
             return nullptr;
         return made;
     }();
+    return services;
+}
+
+// The note is also the control's accessible description, for screen
+// readers; where the system offers no way to set one the tooltip is all.
+void describe(HWND control, const std::wstring &text) {
+    IAccPropServices *services = accessibility();
     if (!services)
         return;
     if (text.empty())
@@ -290,6 +296,28 @@ struct Tips {
 std::map<HWND, Tips> tips;
 
 } // namespace
+
+void engineAdjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi) {
+    typedef BOOL(WINAPI * ForDpiFunction)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const ForDpiFunction forDpi = reinterpret_cast<ForDpiFunction>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!forDpi || !forDpi(rect, style, FALSE, exStyle, dpi))
+        AdjustWindowRectEx(rect, style, FALSE, exStyle);
+}
+
+void engineSetAccessible(HWND control, const std::string &name, const std::string &description) {
+    if (name.empty() && description.empty())
+        return;
+    IAccPropServices *services = accessibility();
+    if (!services)
+        return;
+    if (!name.empty())
+        services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                                 engineWide(name).c_str());
+    if (!description.empty())
+        services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
+                                 PROPID_ACC_DESCRIPTION, engineWide(description).c_str());
+}
 
 void engineSetNote(HWND control, const std::string &text) {
     HWND panel = GetParent(control);

@@ -50,6 +50,13 @@ UINT engineDpiOf(HWND window);
 // The system's message font at a DPI, made once per DPI.
 HFONT engineFontFor(UINT dpi);
 
+// AdjustWindowRectEx at a DPI, where the system can (Windows 10 1607 on).
+void engineAdjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi);
+
+// A control's accessible name and description, where the system offers a
+// way to set them; an empty text leaves that one as it is.
+void engineSetAccessible(HWND control, const std::string &name, const std::string &description);
+
 // A control's note, shown as its tooltip ("" for none).
 void engineSetNote(HWND control, const std::string &text);
 // The panel is going: its tooltip goes with it.

@@ -1,95 +1,427 @@
 #include "platform/win32/layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
-// An item's sizes, its own layout's included.
-void itemSizes(const LayoutItem &item, LayoutSize *minimum, LayoutSize *preferred) {
-    *minimum = item.minimum;
-    *preferred = item.preferred;
-    if (item.inner) {
-        LayoutSize innerMin, innerPref;
-        LayoutSizes(*item.inner, &innerMin, &innerPref);
-        const int w = item.insetLeft + item.insetRight;
-        const int h = item.insetTop + item.insetBottom;
-        minimum->width = std::max(minimum->width, innerMin.width + w);
-        minimum->height = std::max(minimum->height, innerMin.height + h);
-        preferred->width = std::max(preferred->width, innerPref.width + w);
-        preferred->height = std::max(preferred->height, innerPref.height + h);
-    }
-    preferred->width = std::max(preferred->width, minimum->width);
-    preferred->height = std::max(preferred->height, minimum->height);
+// What a layout sees of an item, per direction: Qt's layout item sizes.
+struct ItemSizes {
+    LayoutSize minimum, hint, maximum;
+    bool expandH = false, expandV = false;
+    bool empty = false;
+};
+
+struct BoxSizes {
+    LayoutSize minimum, hint, maximum;
+    bool expandH = false, expandV = false;
+    bool empty = true;
+};
+
+BoxSizes boxSizes(const LayoutBox &box);
+
+int clampMax(long long v) {
+    return int(std::min<long long>(v, kLayoutMax));
 }
 
-LayoutPolicy policyOf(const LayoutItem &item, bool horizontal) {
-    if (item.kind == LayoutItem::Nested) {
-        // A nested layout grows when anything in it may.
-        LayoutPolicy policy{false, true, false};
-        for (const LayoutItem &inner : item.inner->items) {
-            const LayoutPolicy p = policyOf(inner, horizontal);
-            policy.grow = policy.grow || p.grow;
-            policy.expand = policy.expand || p.expand;
-        }
-        return policy;
+LayoutSize expandedTo(LayoutSize a, LayoutSize b) {
+    return LayoutSize{std::max(a.width, b.width), std::max(a.height, b.height)};
+}
+
+LayoutSize boundedTo(LayoutSize a, LayoutSize b) {
+    return LayoutSize{std::min(a.width, b.width), std::min(a.height, b.height)};
+}
+
+// A widget's own size hints, its layout's included, as the widget reports
+// them: what it measures, or what its layout needs inside its frame.
+void widgetHints(const LayoutItem &item, LayoutSize *minimumHint, LayoutSize *hint,
+                 bool *layoutExpandH, bool *layoutExpandV) {
+    *minimumHint = item.minimum;
+    *hint = item.preferred;
+    *layoutExpandH = *layoutExpandV = false;
+    if (!item.inner)
+        return;
+    const BoxSizes inner = boxSizes(*item.inner);
+    const LayoutSize insets{item.insetLeft + item.insetRight, item.insetTop + item.insetBottom};
+    *minimumHint = expandedTo(*minimumHint, LayoutSize{inner.minimum.width + insets.width,
+                                                       inner.minimum.height + insets.height});
+    *hint = expandedTo(*hint, LayoutSize{inner.hint.width + insets.width,
+                                         inner.hint.height + insets.height});
+    *layoutExpandH = inner.expandH;
+    *layoutExpandV = inner.expandV;
+}
+
+int smartMin(int hint, int minimumHint, const LayoutPolicy &p) {
+    if (p.ignore)
+        return 0;
+    return p.shrink ? minimumHint : std::max(hint, minimumHint);
+}
+
+ItemSizes itemSizes(const LayoutItem &item) {
+    ItemSizes s;
+    if (item.kind == LayoutItem::Spacer) {
+        const LayoutSize size = item.preferred;
+        s.hint = size;
+        s.minimum = LayoutSize{item.horizontal.shrink ? 0 : size.width,
+                               item.vertical.shrink ? 0 : size.height};
+        s.maximum = LayoutSize{item.horizontal.grow ? kLayoutMax : size.width,
+                               item.vertical.grow ? kLayoutMax : size.height};
+        s.expandH = item.horizontal.expand;
+        s.expandV = item.vertical.expand;
+        s.empty = true;
+        return s;
     }
-    return horizontal ? item.horizontal : item.vertical;
+    if (item.kind == LayoutItem::Nested) {
+        const BoxSizes b = boxSizes(*item.inner);
+        s.minimum = b.minimum;
+        s.hint = b.hint;
+        s.maximum = b.maximum;
+        s.expandH = b.expandH;
+        s.expandV = b.expandV;
+        s.empty = b.empty;
+        return s;
+    }
+    LayoutSize minimumHint, hint;
+    bool layoutH = false, layoutV = false;
+    widgetHints(item, &minimumHint, &hint, &layoutH, &layoutV);
+    // The item's size hint: the widget's, within its own limits.
+    LayoutSize h = expandedTo(hint, minimumHint);
+    h = expandedTo(boundedTo(h, item.maximumSize), item.minimumSize);
+    if (item.horizontal.ignore)
+        h.width = 0;
+    if (item.vertical.ignore)
+        h.height = 0;
+    s.hint = h;
+    // Its minimum: the minimum hint where the policy lets it shrink.
+    LayoutSize m{smartMin(hint.width, minimumHint.width, item.horizontal),
+                 smartMin(hint.height, minimumHint.height, item.vertical)};
+    m = boundedTo(m, item.maximumSize);
+    if (item.minimumSize.width > 0)
+        m.width = item.minimumSize.width;
+    if (item.minimumSize.height > 0)
+        m.height = item.minimumSize.height;
+    s.minimum = expandedTo(m, LayoutSize{0, 0});
+    // Its maximum: the hint where the policy does not let it grow.
+    const LayoutSize full = expandedTo(expandedTo(hint, minimumHint), item.minimumSize);
+    LayoutSize x = item.maximumSize;
+    if (x.width == kLayoutWidgetMax && !item.horizontal.grow)
+        x.width = full.width;
+    if (x.height == kLayoutWidgetMax && !item.vertical.grow)
+        x.height = full.height;
+    s.maximum = x;
+    s.expandH = item.horizontal.expand || (item.inner && item.horizontal.grow && layoutH);
+    s.expandV = item.vertical.expand || (item.inner && item.vertical.grow && layoutV);
+    return s;
+}
+
+// Qt's rule for the maximum of items side by side across a line.
+void maxExp(int &max, bool &exp, bool &empty, int boxMax, bool boxExp, bool boxEmpty) {
+    if (exp) {
+        if (boxExp)
+            max = std::max(max, boxMax);
+    } else {
+        if (boxExp || (empty && (!boxEmpty || max == 0)))
+            max = boxMax;
+        else if (empty == boxEmpty)
+            max = std::min(max, boxMax);
+    }
+    exp = exp || boxExp;
+    empty = empty && boxEmpty;
 }
 
 int at(const std::vector<int> &values, std::size_t i) {
     return i < values.size() ? values[i] : 0;
 }
 
-struct Line {
-    int minimum = 0;
-    int preferred = 0;
-    LayoutPolicy policy{false, true, false};
-    bool used = false;
+// A box's links along it, with the spacing between non-empty items.
+std::vector<LayoutLink> boxLinks(const LayoutBox &box, std::vector<ItemSizes> *sizes) {
+    const bool horizontal = box.type == LayoutBox::Horizontal;
+    const int spacing = horizontal ? box.horizontalSpacing : box.verticalSpacing;
+    std::vector<LayoutLink> links(box.items.size());
+    int previous = -1;
+    for (std::size_t i = 0; i < box.items.size(); ++i) {
+        const LayoutItem &item = box.items[i];
+        const ItemSizes s = itemSizes(item);
+        sizes->push_back(s);
+        LayoutLink &link = links[i];
+        if (!s.empty) {
+            if (previous >= 0)
+                links[std::size_t(previous)].spacing = spacing;
+            previous = int(i);
+        }
+        const int stretch = at(box.stretch, i);
+        link.minimum = horizontal ? s.minimum.width : s.minimum.height;
+        link.hint = horizontal ? s.hint.width : s.hint.height;
+        link.maximum = horizontal ? s.maximum.width : s.maximum.height;
+        link.expansive = (horizontal ? s.expandH : s.expandV) || stretch > 0;
+        link.stretch = stretch ? stretch : (horizontal ? item.horizontalStretch : item.verticalStretch);
+        link.empty = s.empty;
+    }
+    return links;
+}
+
+// A grid's rows (columns false) or columns: Qt's grid set-up.
+struct GridLines {
+    std::vector<LayoutLink> rows, columns;
 };
 
-// A grid's rows or columns: the largest item in each, spanning items
-// counted in their first line only.
-std::vector<Line> gridLines(const LayoutBox &box, bool columns) {
-    std::vector<Line> lines;
-    for (const LayoutItem &item : box.items) {
-        const std::size_t index = std::size_t(std::max(0, columns ? item.column : item.row));
-        if (lines.size() <= index)
-            lines.resize(index + 1);
-        LayoutSize minimum, preferred;
-        itemSizes(item, &minimum, &preferred);
-        const bool spans = (columns ? item.columnSpan : item.rowSpan) > 1;
-        Line &line = lines[index];
-        line.used = true;
-        if (!spans) {
-            line.minimum = std::max(line.minimum, columns ? minimum.width : minimum.height);
-            line.preferred = std::max(line.preferred, columns ? preferred.width : preferred.height);
+int lineCount(const LayoutBox &box, bool columns) {
+    int n = int(columns ? std::max(box.columnStretch.size(), box.columnMinimum.size())
+                        : std::max(box.rowStretch.size(), box.rowMinimum.size()));
+    for (const LayoutItem &item : box.items)
+        n = std::max(n, columns ? item.column + std::max(1, item.columnSpan)
+                                : item.row + std::max(1, item.rowSpan));
+    return n;
+}
+
+void distributeMultiBox(std::vector<LayoutLink> &chain, int start, int end, int minSize,
+                        int sizeHint, const std::vector<int> &stretchArray, int stretch) {
+    long long w = 0, wh = 0, max = 0;
+    for (int i = start; i <= end; ++i) {
+        LayoutLink &data = chain[std::size_t(i)];
+        w += data.minimum;
+        wh += data.hint;
+        max += data.maximum;
+        if (at(stretchArray, std::size_t(i)) == 0)
+            data.stretch = std::max(data.stretch, stretch);
+        if (i != end) {
+            w += data.spacing;
+            wh += data.spacing;
+            max += data.spacing;
         }
-        const LayoutPolicy p = policyOf(item, columns);
-        line.policy.grow = line.policy.grow || p.grow;
-        line.policy.expand = line.policy.expand || p.expand;
     }
-    return lines;
+    std::vector<LayoutLink> sub(chain.begin() + start, chain.begin() + end + 1);
+    if (max < minSize) {
+        LayoutChain(sub, 0, minSize);
+        int pos = 0;
+        for (int i = start; i <= end; ++i) {
+            LayoutLink &data = chain[std::size_t(i)];
+            const int nextPos = i == end ? minSize : sub[std::size_t(i - start + 1)].position;
+            int realSize = nextPos - pos;
+            if (i != end)
+                realSize -= data.spacing;
+            data.minimum = std::max(data.minimum, realSize);
+            data.maximum = std::max(data.maximum, data.minimum);
+            pos = nextPos;
+        }
+    } else if (w < minSize) {
+        LayoutChain(sub, 0, minSize);
+        for (int i = start; i <= end; ++i)
+            chain[std::size_t(i)].minimum =
+                std::max(chain[std::size_t(i)].minimum, sub[std::size_t(i - start)].size);
+    }
+    if (wh < sizeHint) {
+        sub.assign(chain.begin() + start, chain.begin() + end + 1);
+        LayoutChain(sub, 0, sizeHint);
+        for (int i = start; i <= end; ++i)
+            chain[std::size_t(i)].hint =
+                std::max(chain[std::size_t(i)].hint, sub[std::size_t(i - start)].size);
+    }
 }
 
-int spaced(const std::vector<int> &lengths, const std::vector<bool> &used, int spacing) {
-    int total = 0;
-    int count = 0;
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-        total += lengths[i];
-        if (used.empty() || used[i])
-            ++count;
+GridLines gridLines(const LayoutBox &box, std::vector<ItemSizes> *sizes) {
+    GridLines g;
+    const int rows = lineCount(box, false);
+    const int columns = lineCount(box, true);
+    auto init = [](std::vector<LayoutLink> &lines, int n, const std::vector<int> &stretch,
+                   const std::vector<int> &minimum) {
+        lines.assign(std::size_t(n), LayoutLink());
+        for (int i = 0; i < n; ++i) {
+            LayoutLink &l = lines[std::size_t(i)];
+            l.stretch = at(stretch, std::size_t(i));
+            l.minimum = l.hint = at(minimum, std::size_t(i));
+            l.maximum = l.stretch ? kLayoutMax : l.minimum;
+            l.empty = true;
+        }
+    };
+    init(g.rows, rows, box.rowStretch, box.rowMinimum);
+    init(g.columns, columns, box.columnStretch, box.columnMinimum);
+    // Which item covers each cell, for the spacing between lines.
+    std::vector<int> cell(std::size_t(rows) * std::size_t(columns), -1);
+    bool multi = false;
+    auto lastRow = [&](const LayoutItem &item) {
+        return std::min(rows - 1, item.row + std::max(1, item.rowSpan) - 1);
+    };
+    auto lastColumn = [&](const LayoutItem &item) {
+        return std::min(columns - 1, item.column + std::max(1, item.columnSpan) - 1);
+    };
+    for (std::size_t i = 0; i < box.items.size(); ++i) {
+        const LayoutItem &item = box.items[i];
+        const ItemSizes s = itemSizes(item);
+        sizes->push_back(s);
+        auto add = [&](LayoutLink &data, int stretch, bool explicitStretch, int hint, int minimum,
+                       int maximum, bool expand) {
+            if (!explicitStretch)
+                data.stretch = std::max(data.stretch, stretch);
+            data.hint = std::max(hint, data.hint);
+            data.minimum = std::max(minimum, data.minimum);
+            maxExp(data.maximum, data.expansive, data.empty, maximum, expand, s.empty);
+        };
+        if (lastRow(item) == item.row)
+            add(g.rows[std::size_t(item.row)], item.verticalStretch,
+                at(box.rowStretch, std::size_t(item.row)) != 0, s.hint.height, s.minimum.height,
+                s.maximum.height, s.expandV);
+        else
+            multi = true;
+        if (lastColumn(item) == item.column)
+            add(g.columns[std::size_t(item.column)], item.horizontalStretch,
+                at(box.columnStretch, std::size_t(item.column)) != 0, s.hint.width,
+                s.minimum.width, s.maximum.width, s.expandH);
+        else
+            multi = true;
+        auto emptyMulti = [](std::vector<LayoutLink> &lines, int from, int to) {
+            for (int k = from; k <= to; ++k) {
+                LayoutLink &data = lines[std::size_t(k)];
+                if (data.empty && data.maximum == 0)
+                    data.maximum = kLayoutWidgetMax;
+                data.empty = false;
+            }
+        };
+        if (lastRow(item) != item.row)
+            emptyMulti(g.rows, item.row, lastRow(item));
+        if (lastColumn(item) != item.column)
+            emptyMulti(g.columns, item.column, lastColumn(item));
+        for (int r = item.row; r <= lastRow(item); ++r)
+            for (int c = item.column; c <= lastColumn(item); ++c)
+                cell[std::size_t(r) * std::size_t(columns) + std::size_t(c)] = int(i);
     }
-    return total + std::max(0, count - 1) * spacing;
+    // Spacing after a non-empty line, where the next non-empty one does
+    // not continue the same item.
+    auto spacings = [&](std::vector<LayoutLink> &lines, int n, int across, bool vertical,
+                        int spacing) {
+        for (int c = 0; c < across; ++c) {
+            int previousItem = -1;
+            int previousLine = -1;
+            for (int r = 0; r < n; ++r) {
+                if (lines[std::size_t(r)].empty)
+                    continue;
+                const int item = vertical ? cell[std::size_t(r) * std::size_t(columns) + std::size_t(c)]
+                                          : cell[std::size_t(c) * std::size_t(columns) + std::size_t(r)];
+                if (previousLine != -1 && (item < 0 || previousItem != item))
+                    lines[std::size_t(previousLine)].spacing =
+                        std::max(lines[std::size_t(previousLine)].spacing, spacing);
+                previousItem = item;
+                previousLine = r;
+            }
+        }
+    };
+    spacings(g.columns, columns, rows, false, box.horizontalSpacing);
+    spacings(g.rows, rows, columns, true, box.verticalSpacing);
+    if (multi)
+        for (std::size_t i = 0; i < box.items.size(); ++i) {
+            const LayoutItem &item = box.items[i];
+            const ItemSizes &s = (*sizes)[i];
+            if (lastRow(item) != item.row)
+                distributeMultiBox(g.rows, item.row, lastRow(item), s.minimum.height,
+                                   s.hint.height, box.rowStretch, item.verticalStretch);
+            if (lastColumn(item) != item.column)
+                distributeMultiBox(g.columns, item.column, lastColumn(item), s.minimum.width,
+                                   s.hint.width, box.columnStretch, item.horizontalStretch);
+        }
+    for (LayoutLink &l : g.rows)
+        l.expansive = l.expansive || l.stretch > 0;
+    for (LayoutLink &l : g.columns)
+        l.expansive = l.expansive || l.stretch > 0;
+    return g;
 }
 
-// Where an item of this policy and preferred size sits across a box: the
-// whole width if it may grow, else its preferred size, centred.
-void across(int start, int length, int preferred, const LayoutPolicy &policy, int *position,
-            int *size) {
-    *size = policy.grow ? length : std::min(length, preferred);
-    *position = start + (length - *size) / 2;
+BoxSizes boxSizes(const LayoutBox &box) {
+    BoxSizes b;
+    const LayoutSize margins{box.marginLeft + box.marginRight, box.marginTop + box.marginBottom};
+    std::vector<ItemSizes> sizes;
+    if (box.type == LayoutBox::Grid) {
+        const GridLines g = gridLines(box, &sizes);
+        long long sum[2][3] = {};
+        for (int c = 0; c < 2; ++c)
+            for (const LayoutLink &l : c == 0 ? g.columns : g.rows) {
+                sum[c][0] += l.minimum + l.spacing;
+                sum[c][1] += l.hint + l.spacing;
+                sum[c][2] += l.maximum + l.spacing;
+                (c == 0 ? b.expandH : b.expandV) |= l.expansive;
+            }
+        b.minimum = LayoutSize{clampMax(sum[0][0]), clampMax(sum[1][0])};
+        b.hint = LayoutSize{clampMax(sum[0][1]), clampMax(sum[1][1])};
+        b.maximum = LayoutSize{clampMax(sum[0][2]), clampMax(sum[1][2])};
+        for (const ItemSizes &s : sizes)
+            b.empty = b.empty && s.empty;
+    } else {
+        const bool horizontal = box.type == LayoutBox::Horizontal;
+        const std::vector<LayoutLink> links = boxLinks(box, &sizes);
+        long long minAlong = 0, hintAlong = 0, maxAlong = 0;
+        int minAcross = 0, hintAcross = 0;
+        int maxAcross = kLayoutMax;
+        bool expAcross = false, dummy = true;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const LayoutLink &l = links[i];
+            const ItemSizes &s = sizes[i];
+            minAlong += l.minimum + l.spacing;
+            hintAlong += l.hint + l.spacing;
+            maxAlong += l.maximum + l.spacing;
+            maxExp(maxAcross, expAcross, dummy, horizontal ? s.maximum.height : s.maximum.width,
+                   horizontal ? s.expandV : s.expandH, s.empty);
+            minAcross = std::max(minAcross, horizontal ? s.minimum.height : s.minimum.width);
+            hintAcross = std::max(hintAcross, horizontal ? s.hint.height : s.hint.width);
+            (horizontal ? b.expandH : b.expandV) |= l.expansive;
+            b.empty = b.empty && s.empty;
+        }
+        (horizontal ? b.expandV : b.expandH) = expAcross;
+        LayoutSize minimum = horizontal ? LayoutSize{clampMax(minAlong), minAcross}
+                                        : LayoutSize{minAcross, clampMax(minAlong)};
+        LayoutSize maximum = horizontal ? LayoutSize{clampMax(maxAlong), maxAcross}
+                                        : LayoutSize{maxAcross, clampMax(maxAlong)};
+        LayoutSize hint = horizontal ? LayoutSize{clampMax(hintAlong), hintAcross}
+                                     : LayoutSize{hintAcross, clampMax(hintAlong)};
+        maximum = expandedTo(maximum, minimum);
+        hint = boundedTo(expandedTo(hint, minimum), maximum);
+        b.minimum = minimum;
+        b.hint = hint;
+        b.maximum = maximum;
+    }
+    b.minimum = LayoutSize{b.minimum.width + margins.width, b.minimum.height + margins.height};
+    b.hint = LayoutSize{b.hint.width + margins.width, b.hint.height + margins.height};
+    b.maximum = boundedTo(LayoutSize{clampMax(0LL + b.maximum.width + margins.width),
+                                     clampMax(0LL + b.maximum.height + margins.height)},
+                          LayoutSize{kLayoutMax, kLayoutMax});
+    return b;
+}
+
+void placeItem(const LayoutItem &item, const ItemSizes &s, const LayoutRect &cell,
+               std::map<int, LayoutRect> *placed) {
+    if (item.kind == LayoutItem::Spacer)
+        return;
+    if (item.kind == LayoutItem::Nested) {
+        LayoutPlace(*item.inner, cell, placed);
+        return;
+    }
+    // A widget takes the cell up to its maximum, centred in what is left.
+    LayoutSize maximum = s.maximum;
+    LayoutRect r;
+    r.width = std::min(cell.width, maximum.width);
+    r.height = std::min(cell.height, maximum.height);
+    r.x = cell.x + (cell.width - r.width) / 2;
+    r.y = cell.y + (cell.height - r.height) / 2;
+    if (item.id >= 0)
+        (*placed)[item.id] = r;
+    if (item.inner) {
+        const LayoutRect inside{r.x + item.insetLeft, r.y + item.insetTop,
+                                std::max(0, r.width - item.insetLeft - item.insetRight),
+                                std::max(0, r.height - item.insetTop - item.insetBottom)};
+        LayoutPlace(*item.inner, inside, placed);
+    }
+}
+
+// Qt's fixed-point arithmetic for sharing space.
+typedef std::int64_t Fixed64;
+Fixed64 toFixed(int i) {
+    return Fixed64(i) * 256;
+}
+int fRound(Fixed64 i) {
+    return (i % 256 < 128) ? int(i / 256) : int(1 + i / 256);
+}
+
+int smartHint(const LayoutLink &l) {
+    return l.stretch > 0 ? l.minimum : l.hint;
 }
 
 } // namespace
@@ -100,218 +432,238 @@ LayoutPolicy LayoutPolicyNamed(const char *name) {
         LayoutPolicy policy;
     };
     static const Named named[] = {
-        {"Fixed", {false, false, false}},          {"Minimum", {true, false, false}},
-        {"Maximum", {false, true, false}},         {"Preferred", {true, true, false}},
-        {"Expanding", {true, true, true}},         {"MinimumExpanding", {true, false, true}},
-        {"Ignored", {true, true, true}},
+        {"Fixed", {false, false, false, false}},
+        {"Minimum", {true, false, false, false}},
+        {"Maximum", {false, true, false, false}},
+        {"Preferred", {true, true, false, false}},
+        {"Expanding", {true, true, true, false}},
+        {"MinimumExpanding", {true, false, true, false}},
+        {"Ignored", {true, true, false, true}},
     };
     for (const Named &n : named)
         if (std::strcmp(n.name, name) == 0)
             return n.policy;
-    return {true, true, false};
+    return {true, true, false, false};
 }
 
-std::vector<int> LayoutShare(int length, const std::vector<int> &minimum,
-                             const std::vector<int> &preferred,
-                             const std::vector<LayoutPolicy> &policy,
-                             const std::vector<int> &stretch, int spacing) {
-    const std::size_t n = minimum.size();
-    std::vector<int> out(n);
-    if (n == 0)
-        return out;
-    const int space = std::max(0, length - int(n - 1) * spacing);
-    std::vector<int> lowest(n);
-    for (std::size_t i = 0; i < n; ++i)
-        lowest[i] = policy[i].shrink ? minimum[i] : preferred[i];
-    const int sumLowest = std::accumulate(lowest.begin(), lowest.end(), 0);
-    const int sumPreferred = std::accumulate(preferred.begin(), preferred.end(), 0);
-    if (space <= sumPreferred) {
-        // Short of room: each gives up part of what it has above its lowest,
-        // in proportion.
-        const int give = sumPreferred - sumLowest;
-        const int short_ = sumPreferred - std::max(space, sumLowest);
-        int given = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const int room = preferred[i] - lowest[i];
-            const int share = give > 0 ? int((long long)room * short_ / give) : 0;
-            out[i] = preferred[i] - share;
-            given += share;
+void LayoutChain(std::vector<LayoutLink> &chain, int pos, int space) {
+    const int count = int(chain.size());
+    if (count == 0)
+        return;
+    long long cHint = 0, cMin = 0;
+    int sumStretch = 0, sumSpacing = 0, expandingCount = 0, spacerCount = 0;
+    int pendingSpacing = -1;
+    bool allEmptyNonstretch = true;
+    std::vector<bool> done(std::size_t(count), false);
+    for (const LayoutLink &l : chain) {
+        cHint += smartHint(l);
+        cMin += l.minimum;
+        sumStretch += l.stretch;
+        if (!l.empty) {
+            if (pendingSpacing >= 0) {
+                sumSpacing += pendingSpacing;
+                ++spacerCount;
+            }
+            pendingSpacing = l.spacing;
         }
-        // What rounding left over goes to the last items that can give.
-        for (std::size_t i = n; i-- > 0 && given < short_;) {
-            const int more = std::min(out[i] - lowest[i], short_ - given);
-            out[i] -= more;
-            given += more;
-        }
-        return out;
+        if (l.expansive)
+            ++expandingCount;
+        allEmptyNonstretch = allEmptyNonstretch && l.empty && !l.expansive && l.stretch <= 0;
     }
-    out = preferred;
-    int extra = space - sumPreferred;
-    // Stretch factors first; without any, items that want space, then
-    // items that may take it.
-    std::vector<int> weight(n, 0);
-    int total = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (policy[i].grow && at(stretch, i) > 0)
-            total += weight[i] = at(stretch, i);
-    if (total == 0)
-        for (std::size_t i = 0; i < n; ++i)
-            if (policy[i].expand)
-                total += weight[i] = 1;
-    if (total == 0)
-        for (std::size_t i = 0; i < n; ++i)
-            if (policy[i].grow)
-                total += weight[i] = 1;
-    if (total == 0)
-        return out;
-    int handed = 0;
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (weight[i] > 0) {
-            const int share = int((long long)extra * weight[i] / total);
-            out[i] += share;
-            handed += share;
-            last = i;
+    int extraspace = 0;
+    if (space < cMin + sumSpacing) {
+        // Less than the minimum: take from the largest first.
+        std::vector<int> minimums;
+        for (const LayoutLink &l : chain)
+            minimums.push_back(l.minimum);
+        std::sort(minimums.begin(), minimums.end());
+        const int spaceLeft = space - sumSpacing;
+        long long sum = 0, spaceUsed = 0;
+        int idx = 0, current = 0;
+        while (idx < count && spaceUsed < spaceLeft) {
+            current = minimums[std::size_t(idx)];
+            spaceUsed = sum + (long long)current * (count - idx);
+            sum += current;
+            ++idx;
         }
-    out[last] += extra - handed;
-    return out;
+        --idx;
+        const int deficit = int(spaceUsed - spaceLeft);
+        const int items = count - idx;
+        const int deficitPerItem = deficit / items;
+        const int remainder = deficit % items;
+        const int maxval = current - deficitPerItem;
+        int rest = 0;
+        for (LayoutLink &l : chain) {
+            int maxv = maxval;
+            rest += remainder;
+            if (rest >= items) {
+                --maxv;
+                rest -= items;
+            }
+            l.size = std::min(l.minimum, maxv);
+        }
+    } else if (space < cHint + sumSpacing) {
+        // Less than the hints: each gives up the same, none below its minimum.
+        int n = count;
+        int spaceLeft = space - sumSpacing;
+        long long overdraft = cHint - spaceLeft;
+        for (int i = 0; i < count; ++i) {
+            LayoutLink &l = chain[std::size_t(i)];
+            if (!done[std::size_t(i)] && l.minimum >= smartHint(l)) {
+                l.size = smartHint(l);
+                done[std::size_t(i)] = true;
+                spaceLeft -= smartHint(l);
+                --n;
+            }
+        }
+        bool finished = n == 0;
+        while (!finished) {
+            finished = true;
+            const Fixed64 fpOver = toFixed(int(overdraft));
+            Fixed64 fpW = 0;
+            for (int i = 0; i < count; ++i) {
+                LayoutLink &l = chain[std::size_t(i)];
+                if (done[std::size_t(i)])
+                    continue;
+                fpW += fpOver / n;
+                const int w = fRound(fpW);
+                l.size = smartHint(l) - w;
+                fpW -= toFixed(w);
+                if (l.size < l.minimum) {
+                    done[std::size_t(i)] = true;
+                    l.size = l.minimum;
+                    finished = false;
+                    overdraft -= smartHint(l) - l.minimum;
+                    sumStretch -= l.stretch;
+                    --n;
+                    break;
+                }
+            }
+        }
+    } else {
+        // Room to spare: by stretch, else to the expanding, else to all.
+        int n = count;
+        int spaceLeft = space - sumSpacing;
+        for (int i = 0; i < count; ++i) {
+            LayoutLink &l = chain[std::size_t(i)];
+            if (!done[std::size_t(i)] &&
+                (l.maximum <= smartHint(l) ||
+                 (!allEmptyNonstretch && l.empty && !l.expansive && l.stretch == 0))) {
+                l.size = smartHint(l);
+                done[std::size_t(i)] = true;
+                spaceLeft -= l.size;
+                sumStretch -= l.stretch;
+                if (l.expansive)
+                    --expandingCount;
+                --n;
+            }
+        }
+        extraspace = spaceLeft;
+        int surplus, deficit;
+        do {
+            surplus = deficit = 0;
+            const Fixed64 fpSpace = toFixed(spaceLeft);
+            Fixed64 fpW = 0;
+            for (int i = 0; i < count; ++i) {
+                LayoutLink &l = chain[std::size_t(i)];
+                if (done[std::size_t(i)])
+                    continue;
+                extraspace = 0;
+                if (sumStretch > 0)
+                    fpW += (fpSpace * l.stretch) / sumStretch;
+                else if (expandingCount > 0)
+                    fpW += (fpSpace * (l.expansive ? 1 : 0)) / expandingCount;
+                else
+                    fpW += fpSpace * 1 / n;
+                const int w = fRound(fpW);
+                l.size = w;
+                fpW -= toFixed(w);
+                if (w < smartHint(l))
+                    deficit += smartHint(l) - w;
+                else if (w > l.maximum)
+                    surplus += w - l.maximum;
+            }
+            if (deficit > 0 && surplus <= deficit) {
+                for (int i = 0; i < count; ++i) {
+                    LayoutLink &l = chain[std::size_t(i)];
+                    if (!done[std::size_t(i)] && l.size < smartHint(l)) {
+                        l.size = smartHint(l);
+                        done[std::size_t(i)] = true;
+                        spaceLeft -= smartHint(l);
+                        sumStretch -= l.stretch;
+                        if (l.expansive)
+                            --expandingCount;
+                        --n;
+                    }
+                }
+            }
+            if (surplus > 0 && surplus >= deficit) {
+                for (int i = 0; i < count; ++i) {
+                    LayoutLink &l = chain[std::size_t(i)];
+                    if (!done[std::size_t(i)] && l.size > l.maximum) {
+                        l.size = l.maximum;
+                        done[std::size_t(i)] = true;
+                        spaceLeft -= l.maximum;
+                        sumStretch -= l.stretch;
+                        if (l.expansive)
+                            --expandingCount;
+                        --n;
+                    }
+                }
+            }
+        } while (n > 0 && surplus != deficit);
+        if (n == 0)
+            extraspace = spaceLeft;
+    }
+    // What nobody takes goes evenly between the items and at both ends.
+    const int extra = extraspace / (spacerCount + 2);
+    int p = pos + extra;
+    for (LayoutLink &l : chain) {
+        l.position = p;
+        p += l.size;
+        if (!l.empty)
+            p += l.spacing + extra;
+    }
 }
 
 void LayoutSizes(const LayoutBox &box, LayoutSize *minimum, LayoutSize *preferred) {
-    const int marginsW = box.marginLeft + box.marginRight;
-    const int marginsH = box.marginTop + box.marginBottom;
-    *minimum = *preferred = LayoutSize{marginsW, marginsH};
-    if (box.type == LayoutBox::Grid) {
-        for (bool columns : {true, false}) {
-            const std::vector<Line> lines = gridLines(box, columns);
-            std::vector<int> mins, prefs;
-            std::vector<bool> used;
-            for (const Line &line : lines) {
-                mins.push_back(line.minimum);
-                prefs.push_back(line.preferred);
-                used.push_back(line.used);
-            }
-            const int spacing = columns ? box.horizontalSpacing : box.verticalSpacing;
-            (columns ? minimum->width : minimum->height) += spaced(mins, used, spacing);
-            (columns ? preferred->width : preferred->height) += spaced(prefs, used, spacing);
-        }
-        return;
-    }
-    const bool horizontal = box.type == LayoutBox::Horizontal;
-    const int spacing = horizontal ? box.horizontalSpacing : box.verticalSpacing;
-    int alongMin = 0, alongPref = 0, acrossMin = 0, acrossPref = 0;
-    for (const LayoutItem &item : box.items) {
-        LayoutSize mi, pr;
-        itemSizes(item, &mi, &pr);
-        alongMin += horizontal ? mi.width : mi.height;
-        alongPref += horizontal ? pr.width : pr.height;
-        acrossMin = std::max(acrossMin, horizontal ? mi.height : mi.width);
-        acrossPref = std::max(acrossPref, horizontal ? pr.height : pr.width);
-    }
-    const int gaps = std::max(0, int(box.items.size()) - 1) * spacing;
-    if (horizontal) {
-        minimum->width += alongMin + gaps;
-        preferred->width += alongPref + gaps;
-        minimum->height += acrossMin;
-        preferred->height += acrossPref;
-    } else {
-        minimum->height += alongMin + gaps;
-        preferred->height += alongPref + gaps;
-        minimum->width += acrossMin;
-        preferred->width += acrossPref;
-    }
+    const BoxSizes b = boxSizes(box);
+    *minimum = b.minimum;
+    *preferred = b.hint;
 }
-
-namespace {
-
-void placeItem(const LayoutItem &item, const LayoutRect &rect, std::map<int, LayoutRect> *placed) {
-    if (item.kind == LayoutItem::Widget && item.id >= 0)
-        (*placed)[item.id] = rect;
-    if (item.inner) {
-        const LayoutRect inside{rect.x + item.insetLeft, rect.y + item.insetTop,
-                                std::max(0, rect.width - item.insetLeft - item.insetRight),
-                                std::max(0, rect.height - item.insetTop - item.insetBottom)};
-        LayoutPlace(*item.inner, inside, placed);
-    }
-}
-
-} // namespace
 
 void LayoutPlace(const LayoutBox &box, const LayoutRect &rect, std::map<int, LayoutRect> *placed) {
     const LayoutRect inside{rect.x + box.marginLeft, rect.y + box.marginTop,
-                            std::max(0, rect.width - box.marginLeft - box.marginRight),
-                            std::max(0, rect.height - box.marginTop - box.marginBottom)};
+                            rect.width - box.marginLeft - box.marginRight,
+                            rect.height - box.marginTop - box.marginBottom};
+    std::vector<ItemSizes> sizes;
     if (box.type == LayoutBox::Grid) {
-        std::vector<int> starts[2], lengths[2];
-        for (int c = 0; c < 2; ++c) {
-            const bool columns = c == 0;
-            const std::vector<Line> lines = gridLines(box, columns);
-            std::vector<int> mins, prefs;
-            std::vector<LayoutPolicy> policies;
-            for (const Line &line : lines) {
-                mins.push_back(line.minimum);
-                prefs.push_back(line.preferred);
-                policies.push_back(line.policy);
-            }
-            const int spacing = columns ? box.horizontalSpacing : box.verticalSpacing;
-            lengths[c] = LayoutShare(columns ? inside.width : inside.height, mins, prefs, policies,
-                                     columns ? box.columnStretch : box.rowStretch, spacing);
-            int position = columns ? inside.x : inside.y;
-            for (int length : lengths[c]) {
-                starts[c].push_back(position);
-                position += length + spacing;
-            }
-        }
-        for (const LayoutItem &item : box.items) {
-            LayoutSize minimum, preferred;
-            itemSizes(item, &minimum, &preferred);
-            const std::size_t column = std::size_t(std::max(0, item.column));
-            const std::size_t row = std::size_t(std::max(0, item.row));
-            const std::size_t lastColumn =
-                std::min(lengths[0].size() - 1, column + std::size_t(std::max(1, item.columnSpan)) - 1);
-            const std::size_t lastRow =
-                std::min(lengths[1].size() - 1, row + std::size_t(std::max(1, item.rowSpan)) - 1);
-            const int cellX = starts[0][column];
-            const int cellW = starts[0][lastColumn] + lengths[0][lastColumn] - cellX;
-            const int cellY = starts[1][row];
-            const int cellH = starts[1][lastRow] + lengths[1][lastRow] - cellY;
-            LayoutRect r;
-            across(cellX, cellW, preferred.width, policyOf(item, true), &r.x, &r.width);
-            across(cellY, cellH, preferred.height, policyOf(item, false), &r.y, &r.height);
-            placeItem(item, r, placed);
+        GridLines g = gridLines(box, &sizes);
+        LayoutChain(g.columns, inside.x, inside.width);
+        LayoutChain(g.rows, inside.y, inside.height);
+        const int rows = int(g.rows.size()), columns = int(g.columns.size());
+        for (std::size_t i = 0; i < box.items.size(); ++i) {
+            const LayoutItem &item = box.items[i];
+            const std::size_t r2 = std::size_t(std::min(rows - 1, item.row + std::max(1, item.rowSpan) - 1));
+            const std::size_t c2 =
+                std::size_t(std::min(columns - 1, item.column + std::max(1, item.columnSpan) - 1));
+            const LayoutLink &column = g.columns[std::size_t(item.column)];
+            const LayoutLink &row = g.rows[std::size_t(item.row)];
+            const LayoutRect cell{column.position, row.position,
+                                  g.columns[c2].position + g.columns[c2].size - column.position,
+                                  g.rows[r2].position + g.rows[r2].size - row.position};
+            placeItem(item, sizes[i], cell, placed);
         }
         return;
     }
     const bool horizontal = box.type == LayoutBox::Horizontal;
-    std::vector<int> mins, prefs;
-    std::vector<LayoutPolicy> policies;
-    for (const LayoutItem &item : box.items) {
-        LayoutSize minimum, preferred;
-        itemSizes(item, &minimum, &preferred);
-        mins.push_back(horizontal ? minimum.width : minimum.height);
-        prefs.push_back(horizontal ? preferred.width : preferred.height);
-        policies.push_back(policyOf(item, horizontal));
-    }
-    const int spacing = horizontal ? box.horizontalSpacing : box.verticalSpacing;
-    const std::vector<int> lengths = LayoutShare(horizontal ? inside.width : inside.height, mins,
-                                                 prefs, policies, box.stretch, spacing);
-    int position = horizontal ? inside.x : inside.y;
+    std::vector<LayoutLink> links = boxLinks(box, &sizes);
+    LayoutChain(links, horizontal ? inside.x : inside.y, horizontal ? inside.width : inside.height);
     for (std::size_t i = 0; i < box.items.size(); ++i) {
-        const LayoutItem &item = box.items[i];
-        LayoutSize minimum, preferred;
-        itemSizes(item, &minimum, &preferred);
-        LayoutRect r;
-        if (horizontal) {
-            r.x = position;
-            r.width = lengths[i];
-            across(inside.y, inside.height, preferred.height, policyOf(item, false), &r.y,
-                   &r.height);
-        } else {
-            r.y = position;
-            r.height = lengths[i];
-            across(inside.x, inside.width, preferred.width, policyOf(item, true), &r.x, &r.width);
-        }
-        placeItem(item, r, placed);
-        position += lengths[i] + spacing;
+        const LayoutLink &l = links[i];
+        const LayoutRect cell = horizontal
+                                    ? LayoutRect{l.position, inside.y, l.size, inside.height}
+                                    : LayoutRect{inside.x, l.position, inside.width, l.size};
+        placeItem(box.items[i], sizes[i], cell, placed);
     }
 }

@@ -221,10 +221,10 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
 
 } // namespace
 
-HWND engineCreateField(HWND parent, int id, bool alignRight) {
+HWND engineCreateField(HWND parent, int id, int align) {
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
-                                    (alignRight ? ES_RIGHT : ES_LEFT),
+                                    DWORD(align),
                                 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
                                 engineInstance(), nullptr);
     if (!edit)
@@ -239,6 +239,14 @@ HWND engineCreateField(HWND parent, int id, bool alignRight) {
     SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
     fields[edit] = std::move(field);
     return edit;
+}
+
+void engineFieldSetValue(HWND field, double value) {
+    if (Field *f = find(field)) {
+        setText(*f, FieldTextFormat(value, engineFieldLocale()));
+        f->state.start(shownText(*f));
+        showMark(*f);
+    }
 }
 
 bool engineIsField(HWND field) {

@@ -13,7 +13,10 @@
 
 #include <functional>
 
-HWND engineCreateField(HWND parent, int id, bool alignRight);
+// `align`: ES_LEFT, ES_CENTER or ES_RIGHT.
+HWND engineCreateField(HWND parent, int id, int align);
+// The value it shows at first, not yet sent.
+void engineFieldSetValue(HWND field, double value);
 bool engineIsField(HWND field);
 // Called for every accepted commit, after the value took it.
 void engineFieldOnCommit(HWND field, std::function<void()> onCommit);

@@ -2,22 +2,26 @@
 // its callbacks bound by name, its layouts kept on resize, and the control
 // operations.
 #include "platform/win32/engine_win32.h"
+#include "platform/panel_vocabulary.h"
+#include "platform/win32/form_layout.h"
 #include "platform/win32/layout.h"
 #include "platform/win32/numeric_field.h"
 #include "platform/win32/panel_file.h"
+#include "platform/win32/panel_look.h"
 #include "platform/win32/port_ring.h"
-#include "platform/panel_vocabulary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 const wchar_t kPanelClass[] = L"KelvadroPanel";
-// A drop-down list's window is as tall as its open list.
+// A drop-down list's window is as tall as its open list, at 96 DPI.
 const int kDropDownHeight = 240;
 
 enum class Kind { Numeric, Button, Ring };
@@ -28,13 +32,20 @@ struct Control {
     CtrlCallbackPtr callback;
 };
 
+// How the panel paints a control the file colours.
+struct Paint {
+    bool hasColor = false;
+    COLORREF color = 0;
+    HBRUSH brush = nullptr; // its background; nullptr: the panel's
+};
+
 struct Panel {
     HWND window = nullptr;
     PanelCallbackPtr callback = nullptr;
     std::map<int, Control> controls;
     LayoutBox layout;
     bool hasLayout = false;
-    std::map<int, HWND> placed; // layout ids to windows
+    std::map<int, const FormWidget *> placed; // layout ids to widgets
     LayoutSize minimum;
     HWND lastFocus = nullptr;
     bool painted = false;
@@ -42,8 +53,12 @@ struct Panel {
     std::shared_ptr<Form> form;
     std::vector<const FormWidget *> widgets;
     std::map<const FormWidget *, HWND> windows;
+    std::map<const FormWidget *, PanelLook> looks;
     UINT dpi = 96;
-    HFONT font = nullptr;
+    std::map<std::tuple<std::string, int, int, bool, bool>, HFONT> fonts; // this DPI's
+    std::map<HWND, Paint> paints;
+    HBRUSH background = nullptr; // the form's own colour; nullptr: the system's
+    std::vector<HBRUSH> brushes;
 };
 
 std::map<int, Panel> panels;
@@ -96,24 +111,118 @@ void sendPanelEvent(int panel, int event) {
     engineDispatch([=] { callback(panel, event, nullptr, 0, 0); });
 }
 
+int scaled(const Panel &p, int pixels) {
+    return MulDiv(pixels, int(p.dpi), 96);
+}
+
+// The font a widget's look asks for at the panel's DPI: the system's
+// message font, with what the file changes of it.
+HFONT fontOf(Panel &p, const PanelFont &f) {
+    const auto key = std::make_tuple(f.family, f.pointSize, f.pixelSize, f.bold, f.italic);
+    auto it = p.fonts.find(key);
+    if (it != p.fonts.end())
+        return it->second;
+    HFONT system = engineFontFor(p.dpi);
+    if (f.family.empty() && !f.pointSize && !f.pixelSize && !f.bold && !f.italic)
+        return p.fonts[key] = system;
+    LOGFONTW font{};
+    GetObjectW(system, sizeof font, &font);
+    if (!f.family.empty()) {
+        const std::wstring family = engineWide(f.family);
+        lstrcpynW(font.lfFaceName, family.c_str(), LF_FACESIZE);
+    }
+    if (f.pointSize)
+        font.lfHeight = -MulDiv(f.pointSize, int(p.dpi), 72);
+    else if (f.pixelSize)
+        font.lfHeight = -scaled(p, f.pixelSize);
+    if (f.bold)
+        font.lfWeight = FW_BOLD;
+    font.lfItalic = f.italic ? TRUE : FALSE;
+    HFONT made = CreateFontIndirectW(&font);
+    return p.fonts[key] = made ? made : system;
+}
+
+void forgetFonts(Panel &p) {
+    HFONT system = engineFontFor(p.dpi);
+    for (const auto &[key, font] : p.fonts)
+        if (font != system)
+            DeleteObject(font);
+    p.fonts.clear();
+}
+
+bool isLine(const FormWidget &w, bool *horizontal) {
+    std::string shape = FormText(w, "frameShape");
+    if (w.className == "Line" && shape.empty())
+        shape = FormText(w, "orientation") == "Qt::Vertical" ? "QFrame::VLine" : "QFrame::HLine";
+    *horizontal = shape == "QFrame::HLine";
+    return (w.className == "Line" || w.className == "QFrame") &&
+           (shape == "QFrame::HLine" || shape == "QFrame::VLine");
+}
+
+// Where every widget goes: the form's layout (or the geometry Designer
+// gave each widget when there is none), then whatever sits by geometry
+// inside a widget that has no layout of its own.
+void place(Panel &p, const FormWidget &w, const LayoutRect &r,
+           std::map<const FormWidget *, LayoutRect> *rects);
+
+void placeInside(Panel &p, const FormWidget &w, const LayoutRect &r,
+                 std::map<const FormWidget *, LayoutRect> *rects) {
+    for (const FormWidget &child : w.children) {
+        const FormProperty *g = child.property("geometry");
+        auto part = [&](const char *key) {
+            return g && g->parts.count(key) ? scaled(p, std::atoi(g->parts.at(key).c_str())) : 0;
+        };
+        place(p, child, LayoutRect{r.x + part("x"), r.y + part("y"), part("width"), part("height")},
+              rects);
+    }
+}
+
+void place(Panel &p, const FormWidget &w, const LayoutRect &r,
+           std::map<const FormWidget *, LayoutRect> *rects) {
+    (*rects)[&w] = r;
+    if (!w.layout)
+        placeInside(p, w, r, rects);
+}
+
 void relayout(Panel &p) {
-    if (!p.hasLayout)
-        return;
     RECT client;
     GetClientRect(p.window, &client);
-    std::map<int, LayoutRect> rects;
-    LayoutPlace(p.layout, LayoutRect{0, 0, client.right, client.bottom}, &rects);
+    std::map<const FormWidget *, LayoutRect> rects;
+    if (p.hasLayout) {
+        std::map<int, LayoutRect> byId;
+        LayoutPlace(p.layout, LayoutRect{0, 0, client.right, client.bottom}, &byId);
+        for (const auto &[id, r] : byId)
+            if (p.placed.count(id))
+                rects[p.placed.at(id)] = r;
+        // A widget the layout placed may hold others by geometry.
+        std::map<const FormWidget *, LayoutRect> laid = rects;
+        for (const auto &[widget, r] : laid)
+            if (!widget->layout)
+                placeInside(p, *widget, r, &rects);
+    } else {
+        placeInside(p, p.form->top, LayoutRect{0, 0, client.right, client.bottom}, &rects);
+    }
     HDWP moves = BeginDeferWindowPos(int(rects.size()));
-    for (const auto &[id, r] : rects) {
-        auto it = p.placed.find(id);
-        if (it == p.placed.end())
+    for (const auto &[widget, given] : rects) {
+        auto it = p.windows.find(widget);
+        if (it == p.windows.end() || !it->second)
             continue;
-        wchar_t name[16] = {};
-        GetClassNameW(it->second, name, 16);
-        const int extra = lstrcmpiW(name, L"COMBOBOX") == 0 ? kDropDownHeight : 0;
+        LayoutRect r = given;
+        bool horizontal = false;
+        if (isLine(*widget, &horizontal)) {
+            // An etched line is drawn along the middle of its place, as Qt draws it.
+            if (horizontal) {
+                r.y += (r.height - 2) / 2;
+                r.height = 2;
+            } else {
+                r.x += (r.width - 2) / 2;
+                r.width = 2;
+            }
+        }
+        const int extra = widget->className == "QComboBox" ? scaled(p, kDropDownHeight) : 0;
         if (moves)
-            moves = DeferWindowPos(moves, it->second, nullptr, r.x, r.y, r.width,
-                                   r.height + extra, SWP_NOZORDER | SWP_NOACTIVATE);
+            moves = DeferWindowPos(moves, it->second, nullptr, r.x, r.y, r.width, r.height + extra,
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (moves)
         EndDeferWindowPos(moves);
@@ -124,6 +233,30 @@ HWND firstTabStop(HWND panel) {
 }
 
 void applyDpi(Panel &p, UINT dpi, const RECT *suggested);
+
+// A colour the file gives a control, for the WM_CTLCOLOR* messages.
+LRESULT colour(const Panel *p, HDC dc, HWND control, bool staticText) {
+    const Paint *paint = nullptr;
+    if (p) {
+        auto it = p->paints.find(control);
+        if (it != p->paints.end())
+            paint = &it->second;
+    }
+    if (paint && paint->hasColor)
+        SetTextColor(dc, paint->color);
+    if (paint && paint->brush) {
+        LOGBRUSH brush{};
+        GetObjectW(paint->brush, sizeof brush, &brush);
+        SetBkColor(dc, brush.lbColor);
+        return reinterpret_cast<LRESULT>(paint->brush);
+    }
+    if (!staticText)
+        return 0; // the system's own
+    // Labels on the panel's own face, as in a dialog.
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(p && p->background ? p->background
+                                                        : GetSysColorBrush(COLOR_BTNFACE));
+}
 
 LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     const int handle = handleOf(window);
@@ -202,6 +335,14 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
                                  reinterpret_cast<LPARAM>(control.window));
         }
         break;
+    case WM_ERASEBKGND:
+        if (p && p->background) {
+            RECT r;
+            GetClientRect(window, &r);
+            FillRect(reinterpret_cast<HDC>(w), &r, p->background);
+            return 1;
+        }
+        break;
     case WM_ENGINE_SHOWN:
         engineRingShown(reinterpret_cast<HWND>(l));
         return 0;
@@ -210,9 +351,12 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             applyDpi(*p, HIWORD(w), reinterpret_cast<const RECT *>(l));
         return 0;
     case WM_CTLCOLORSTATIC:
-        // Labels on the panel's own face, as in a dialog.
-        SetBkMode(reinterpret_cast<HDC>(w), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_CTLCOLORBTN:
+        return colour(p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l), true);
+    case WM_CTLCOLOREDIT:
+        if (LRESULT brush = colour(p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l), false))
+            return brush;
+        break;
     case WM_ENGINE_LISTED:
         engineRingListed(reinterpret_cast<HWND>(l));
         return 0;
@@ -221,13 +365,31 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             relayout(*p);
         return 0;
     case WM_GETMINMAXINFO:
-        if (p && p->hasLayout) {
-            RECT r{0, 0, p->minimum.width, p->minimum.height};
-            AdjustWindowRectEx(&r, DWORD(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                               DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+        if (p) {
+            // The panel's size limits are its client area's, at its DPI.
+            auto outer = [&](LayoutSize size) {
+                RECT r{0, 0, size.width, size.height};
+                engineAdjustWindowRect(&r, DWORD(GetWindowLongPtrW(window, GWL_STYLE)),
+                                       DWORD(GetWindowLongPtrW(window, GWL_EXSTYLE)), p->dpi);
+                return LayoutSize{r.right - r.left, r.bottom - r.top};
+            };
             auto *info = reinterpret_cast<MINMAXINFO *>(l);
-            info->ptMinTrackSize.x = r.right - r.left;
-            info->ptMinTrackSize.y = r.bottom - r.top;
+            const LayoutSize minimum = outer(p->minimum);
+            info->ptMinTrackSize.x = minimum.width;
+            info->ptMinTrackSize.y = minimum.height;
+            const FormProperty *max = p->form->top.property("maximumSize");
+            if (max) {
+                auto part = [&](const char *key) {
+                    const int v = std::atoi(max->parts.at(key).c_str());
+                    return v == kLayoutWidgetMax ? 0 : scaled(*p, v);
+                };
+                const LayoutSize most{part("width"), part("height")};
+                const LayoutSize limit = outer(most);
+                if (most.width)
+                    info->ptMaxTrackSize.x = std::max(limit.width, minimum.width);
+                if (most.height)
+                    info->ptMaxTrackSize.y = std::max(limit.height, minimum.height);
+            }
             return 0;
         }
         break;
@@ -263,108 +425,163 @@ std::string labelText(const Form &form, const FormWidget &widget, const char *pr
                                               : text;
 }
 
+bool has(const FormWidget &widget, const char *property, const char *flag) {
+    return FormText(widget, property).find(flag) != std::string::npos;
+}
+
 // Builds the windows for a form, and its layout, in the right order.
 class Builder {
   public:
-    // Sizes are measured in the panel's font, and the layout's own pixels
-    // (margins, spacing, padding) scaled from 96 DPI to the panel's.
-    Builder(Panel &panel, const BoundPanel *bound)
-        : window_(panel.window), form_(*panel.form), widgets_(panel.widgets),
-          windows_(panel.windows), font_(panel.font), dpi_(panel.dpi) {
+    // Sizes are measured in each widget's own font, and the layout's own
+    // pixels (margins, spacing, padding) scaled from 96 DPI to the panel's.
+    Builder(Panel &panel, const BoundPanel *bound) : panel_(panel), form_(*panel.form) {
         if (bound)
             for (const BoundControl &c : bound->controls)
-                controlOf_[widgets_[c.widget]] = &c;
-        dc_ = GetDC(window_);
-        old_ = SelectObject(dc_, font_);
-        GetTextMetricsW(dc_, &metrics_);
+                controlOf_[panel.widgets[c.widget]] = &c;
+        dc_ = GetDC(panel.window);
+        old_ = SelectObject(dc_, engineFontFor(panel.dpi));
     }
     ~Builder() {
         SelectObject(dc_, old_);
-        ReleaseDC(window_, dc_);
+        ReleaseDC(panel_.window, dc_);
     }
 
     // Creates every window. Z-order is creation order and tab order follows
-    // z-order, so group boxes go first, then the tab stops in the file's
-    // order, each right after its buddy label (Alt+mnemonic moves to the
-    // next tab stop after a label), then whatever is left.
+    // z-order, so frames go first (they are drawn behind what they hold),
+    // then the tab stops in the file's order, each right after its buddy
+    // label (Alt+mnemonic moves to the next tab stop after a label), then
+    // whatever is left.
     void createAll(Panel *panel) {
-        for (const FormWidget *w : widgets_)
-            if (w->className == "QGroupBox")
+        for (const FormWidget *w : panel_.widgets)
+            if (w->className == "QGroupBox" || w->className == "QFrame")
                 create(*w, panel);
         for (const std::string &name : form_.tabStops)
-            for (const FormWidget *w : widgets_)
+            for (const FormWidget *w : panel_.widgets)
                 if (w->name == name)
                     createWithBuddy(*w, panel);
-        for (const FormWidget *w : widgets_)
+        for (const FormWidget *w : panel_.widgets)
             if (!buddyTarget(*w))
                 createWithBuddy(*w, panel);
-        for (const FormWidget *w : widgets_)
+        for (const FormWidget *w : panel_.widgets)
             create(*w, panel);
     }
 
-    // The layout, with each widget's sizes as its control draws.
-    bool layout(const FormWidget &top, LayoutBox *box) {
-        if (!top.layout)
+    // Fonts, colours and what is enabled, as the panel's looks say.
+    void applyLooks() {
+        for (const auto &[widget, window] : panel_.windows) {
+            if (!window)
+                continue;
+            const PanelLook &look = panel_.looks[widget];
+            HFONT font = fontOf(panel_, look.font);
+            if (engineIsField(window))
+                engineFieldSetFont(window, font);
+            else
+                SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
+
+    // The form's layout, with each widget's sizes as its control draws.
+    bool layout(LayoutBox *box) {
+        if (!form_.top.layout)
             return false;
-        *box = buildBox(*top.layout, true);
+        LayoutReader reader;
+        reader.measure = [this](const FormWidget &w) { return measure(w); };
+        reader.scale = [this](int pixels) { return px(pixels); };
+        *box = LayoutOfForm(*form_.top.layout, LayoutOwner::Window, reader);
         return true;
     }
 
-    std::map<int, HWND> placed;
+    std::map<int, const FormWidget *> placed;
 
   private:
     const FormWidget *buddyTarget(const FormWidget &label) {
         if (label.className != "QLabel")
             return nullptr;
         const std::string buddy = FormText(label, "buddy");
-        for (const FormWidget *w : widgets_)
+        for (const FormWidget *w : panel_.widgets)
             if (!buddy.empty() && w->name == buddy)
                 return w;
         return nullptr;
     }
 
     void createWithBuddy(const FormWidget &widget, Panel *panel) {
-        for (const FormWidget *w : widgets_)
+        for (const FormWidget *w : panel_.widgets)
             if (buddyTarget(*w) == &widget)
                 create(*w, panel);
         create(widget, panel);
     }
 
+    HWND make(const wchar_t *cls, const std::string &text, DWORD style, int id) {
+        return CreateWindowExW(0, cls, engineWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0,
+                               0, 10, 10, panel_.window, reinterpret_cast<HMENU>(INT_PTR(id)),
+                               engineInstance(), nullptr);
+    }
+
     void create(const FormWidget &widget, Panel *panel) {
-        if (windows_.count(&widget))
+        if (panel_.windows.count(&widget))
             return;
         const BoundControl *bound = controlOf_.count(&widget) ? controlOf_[&widget] : nullptr;
+        // Windows that are no control get IDs the dialog manager gives no
+        // meaning to (1 and 2 are its OK and Cancel).
         const int id = bound ? bound->id : 0xFFFF;
-        HMENU menuId = reinterpret_cast<HMENU>(INT_PTR(id));
         HWND made = nullptr;
         const std::string &cls = widget.className;
+        bool horizontal = false;
         if (cls == "QLabel") {
-            made = CreateWindowExW(0, L"STATIC", engineWide(labelText(form_, widget, "text")).c_str(),
-                                   WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE, 0, 0, 10, 10,
-                                   window_, menuId, engineInstance(), nullptr);
+            DWORD style = has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")
+                              ? SS_CENTER
+                          : has(widget, "alignment", "AlignRight") || has(widget, "alignment", "AlignTrailing")
+                              ? SS_RIGHT
+                              : SS_LEFT;
+            if (!has(widget, "alignment", "AlignTop") && !has(widget, "alignment", "AlignBottom"))
+                style |= SS_CENTERIMAGE;
+            // A label shows '&' as it is unless it names a buddy, as Qt's does.
+            if (!buddyTarget(widget))
+                style |= SS_NOPREFIX;
+            made = make(L"STATIC", labelText(form_, widget, "text"), style, id);
         } else if (cls == "QPushButton") {
-            made = CreateWindowExW(0, L"BUTTON", engineWide(labelText(form_, widget, "text")).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10,
-                                   10, window_, menuId, engineInstance(), nullptr);
+            made = make(L"BUTTON", labelText(form_, widget, "text"), WS_TABSTOP | BS_PUSHBUTTON, id);
         } else if (cls == "QGroupBox") {
-            made = CreateWindowExW(0, L"BUTTON", engineWide(labelText(form_, widget, "title")).c_str(),
-                                   WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 10, 10, window_,
-                                   menuId, engineInstance(), nullptr);
+            made = make(L"BUTTON", labelText(form_, widget, "title"), BS_GROUPBOX, id);
+        } else if (isLine(widget, &horizontal)) {
+            made = make(L"STATIC", "", horizontal ? SS_ETCHEDHORZ : SS_ETCHEDVERT, id);
+        } else if (cls == "QFrame") {
+            const std::string shape = FormText(widget, "frameShape");
+            if (!shape.empty() && shape != "QFrame::NoFrame")
+                made = make(L"STATIC", "",
+                            FormText(widget, "frameShadow") == "QFrame::Plain" ? SS_GRAYFRAME
+                                                                               : SS_ETCHEDFRAME,
+                            id);
         } else if (cls == "QDoubleSpinBox") {
-            const bool right = FormText(widget, "alignment").find("AlignRight") != std::string::npos ||
-                               !widget.property("alignment");
-            made = engineCreateField(window_, id, right);
+            // Left unless the file says otherwise, as Qt's field is.
+            const int align = has(widget, "alignment", "AlignRight") || has(widget, "alignment", "AlignTrailing")
+                                  ? ES_RIGHT
+                              : has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")
+                                  ? ES_CENTER
+                                  : ES_LEFT;
+            made = engineCreateField(panel_.window, id, align);
+            if (made)
+                engineFieldSetValue(made, FormFieldValue(widget));
         } else if (cls == "QComboBox") {
             const std::string ports = FormText(widget, PANEL_PROPERTY_SERIAL_PORTS);
-            made = engineCreateRing(window_, id, widget.items, ports == "true");
+            made = engineCreateRing(panel_.window, id, widget.items, ports == "true");
         }
-        windows_[&widget] = made;
+        panel_.windows[&widget] = made;
         if (!made)
             return;
-        if (engineIsField(made))
-            engineFieldSetFont(made, font_);
-        else
-            SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        const PanelLook &look = panel_.looks[&widget];
+        if (!look.enabled)
+            EnableWindow(made, FALSE);
+        // A field's tooltip and description are its mark's.
+        if (!engineIsField(made)) {
+            const std::string tip = labelText(form_, widget, "toolTip");
+            if (!tip.empty())
+                engineSetNote(made, tip);
+        }
+        engineSetAccessible(made, labelText(form_, widget, "accessibleName"),
+                            engineIsField(made) ? std::string()
+                                                : labelText(form_, widget, "accessibleDescription"));
+        paint(made, look);
         if (bound) {
             const Kind kind = bound->kind == ControlKind::Numeric ? Kind::Numeric
                               : bound->kind == ControlKind::Button ? Kind::Button
@@ -373,11 +590,26 @@ class Builder {
         }
     }
 
-    LayoutSize textSize(const std::string &text) {
+    void paint(HWND made, const PanelLook &look) {
+        if (!look.style.hasColor && !look.style.hasBackground)
+            return;
+        Paint &p = panel_.paints[made];
+        p.hasColor = look.style.hasColor;
+        const std::uint32_t c = look.style.color;
+        p.color = RGB((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+        if (look.style.hasBackground) {
+            const std::uint32_t b = look.style.background;
+            p.brush = CreateSolidBrush(RGB((b >> 16) & 0xff, (b >> 8) & 0xff, b & 0xff));
+            panel_.brushes.push_back(p.brush);
+        }
+    }
+
+    // `prefix`: "&x" is a mnemonic, drawn as an underlined x.
+    LayoutSize textSize(const std::string &text, bool prefix = true) {
         std::wstring wide;
         const std::wstring all = engineWide(text);
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i] == L'&' && i + 1 < all.size())
+            if (prefix && all[i] == L'&' && i + 1 < all.size())
                 ++i;
             wide += all[i];
         }
@@ -387,177 +619,64 @@ class Builder {
         return LayoutSize{int(size.cx), int(size.cy)};
     }
 
-    static int number(const std::map<std::string, FormProperty> &properties, const char *name,
-                      int fallback) {
-        auto it = properties.find(name);
-        if (it == properties.end())
-            return fallback;
-        try {
-            return std::stoi(it->second.text);
-        } catch (...) {
-            return fallback;
-        }
-    }
-
-    static std::vector<int> stretches(const std::map<std::string, std::string> &attributes,
-                                      const char *name) {
-        std::vector<int> out;
-        auto it = attributes.find(name);
-        if (it == attributes.end())
-            return out;
-        std::size_t at = 0;
-        const std::string &text = it->second;
-        while (at <= text.size()) {
-            const std::size_t comma = std::min(text.find(',', at), text.size());
-            try {
-                out.push_back(std::stoi(text.substr(at, comma - at)));
-            } catch (...) {
-                out.push_back(0);
-            }
-            at = comma + 1;
-        }
-        return out;
-    }
-
-    static std::string enumName(const std::string &text) {
-        const std::size_t colons = text.rfind("::");
-        return colons == std::string::npos ? text : text.substr(colons + 2);
-    }
-
-    LayoutItem widgetItem(const FormWidget &widget, bool horizontalBox, int *stretch) {
-        LayoutItem item;
-        item.kind = LayoutItem::Widget;
+    // A widget's size hints as its control draws, in its own font; the
+    // class's own size policies.
+    LayoutMeasured measure(const FormWidget &widget) {
+        LayoutMeasured m;
+        SelectObject(dc_, fontOf(panel_, panel_.looks[&widget].font));
+        GetTextMetricsW(dc_, &metrics_);
         const std::string &cls = widget.className;
         const int h = metrics_.tmHeight;
         const int averageWidth = metrics_.tmAveCharWidth;
+        m.horizontal = m.vertical = LayoutPolicyNamed("Preferred");
+        bool horizontal = false;
         if (cls == "QLabel") {
-            item.preferred = textSize(labelText(form_, widget, "text"));
-            item.horizontal = LayoutPolicyNamed("Preferred");
-            item.vertical = LayoutPolicyNamed("Preferred");
+            m.preferred = textSize(labelText(form_, widget, "text"), buddyTarget(widget) != nullptr);
         } else if (cls == "QPushButton") {
             const LayoutSize text = textSize(labelText(form_, widget, "text"));
-            item.preferred = LayoutSize{std::max(text.width + 4 * averageWidth, 15 * averageWidth),
-                                        h + px(10)};
-            item.horizontal = LayoutPolicyNamed("Minimum");
-            item.vertical = LayoutPolicyNamed("Fixed");
+            m.preferred = LayoutSize{std::max(text.width + 4 * averageWidth, 15 * averageWidth),
+                                     h + px(10)};
+            m.horizontal = LayoutPolicyNamed("Minimum");
+            m.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QDoubleSpinBox") {
-            item.preferred = LayoutSize{averageWidth * 10 + px(10), h + px(8)};
-            item.horizontal = LayoutPolicyNamed("Minimum");
-            item.vertical = LayoutPolicyNamed("Fixed");
+            m.preferred = LayoutSize{averageWidth * 10 + px(10), h + px(8)};
+            m.horizontal = LayoutPolicyNamed("Minimum");
+            m.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QComboBox") {
             int widest = textSize("COM10").width;
             for (const std::string &text : widget.items)
                 widest = std::max(widest, textSize(text).width);
-            item.preferred = LayoutSize{widest + px(17 + 12), h + px(8)};
-            item.horizontal = LayoutPolicyNamed("Preferred");
-            item.vertical = LayoutPolicyNamed("Fixed");
+            m.preferred = LayoutSize{widest + px(17 + 12), h + px(8)};
+            m.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QGroupBox") {
-            item.horizontal = LayoutPolicyNamed("Preferred");
-            item.vertical = LayoutPolicyNamed("Preferred");
-            item.preferred = LayoutSize{textSize(labelText(form_, widget, "title")).width + px(16), h};
-            item.insetLeft = item.insetRight = item.insetBottom = px(2);
-            item.insetTop = h;
-        } else {
-            item.horizontal = LayoutPolicyNamed("Preferred");
-            item.vertical = LayoutPolicyNamed("Preferred");
+            m.preferred = LayoutSize{textSize(labelText(form_, widget, "title")).width + px(16), h};
+            m.insetLeft = m.insetRight = m.insetBottom = px(2);
+            m.insetTop = h;
+        } else if (isLine(widget, &horizontal)) {
+            m.preferred = horizontal ? LayoutSize{0, px(3)} : LayoutSize{px(3), 0};
+            (horizontal ? m.horizontal : m.vertical) = LayoutPolicyNamed("Expanding");
+            (horizontal ? m.vertical : m.horizontal) = LayoutPolicyNamed("Fixed");
+        } else if (cls == "QFrame") {
+            const std::string shape = FormText(widget, "frameShape");
+            const int frame = shape.empty() || shape == "QFrame::NoFrame" ? 0 : px(2);
+            m.insetLeft = m.insetTop = m.insetRight = m.insetBottom = frame;
         }
-        item.minimum = item.preferred;
-        if (const FormProperty *policy = widget.property("sizePolicy")) {
-            auto type = [&](const char *name, LayoutPolicy *out) {
-                auto it = policy->attributes.find(name);
-                if (it != policy->attributes.end())
-                    *out = LayoutPolicyNamed(it->second.c_str());
-            };
-            type("hsizetype", &item.horizontal);
-            type("vsizetype", &item.vertical);
-            auto part = policy->parts.find(horizontalBox ? "horstretch" : "verstretch");
-            if (part != policy->parts.end())
-                try {
-                    *stretch = std::stoi(part->second);
-                } catch (...) {
-                }
+        m.minimum = m.preferred;
+        if (panel_.windows.count(&widget) && panel_.windows.at(&widget)) {
+            m.id = nextId_++;
+            placed[m.id] = &widget;
+        } else if (widget.layout || !widget.children.empty()) {
+            // A frame drawn as nothing still holds what is inside it.
+            m.id = nextId_++;
+            placed[m.id] = &widget;
         }
-        if (cls == "QLabel") // a label never cuts its text
-            item.minimum = item.preferred;
-        if (widget.layout)
-            item.inner = std::make_shared<LayoutBox>(buildBox(*widget.layout, true));
-        auto it = windows_.find(&widget);
-        if (it != windows_.end() && it->second) {
-            item.id = nextId_++;
-            placed[item.id] = it->second;
-        }
-        return item;
+        return m;
     }
 
-    LayoutBox buildBox(const FormLayout &layout, bool ownsWidget) {
-        LayoutBox box;
-        box.type = layout.className == "QHBoxLayout"   ? LayoutBox::Horizontal
-                   : layout.className == "QGridLayout" ? LayoutBox::Grid
-                                                       : LayoutBox::Vertical;
-        // A layout that is a widget's own keeps the style's margins; one
-        // nested in another layout has none, as in Designer.
-        const int margin = ownsWidget ? 9 : 0;
-        box.marginLeft = px(number(layout.properties, "leftMargin", margin));
-        box.marginTop = px(number(layout.properties, "topMargin", margin));
-        box.marginRight = px(number(layout.properties, "rightMargin", margin));
-        box.marginBottom = px(number(layout.properties, "bottomMargin", margin));
-        const int spacing = number(layout.properties, "spacing", 6);
-        box.horizontalSpacing = px(number(layout.properties, "horizontalSpacing", spacing));
-        box.verticalSpacing = px(number(layout.properties, "verticalSpacing", spacing));
-        const std::vector<int> layoutStretch = stretches(layout.attributes, "stretch");
-        box.rowStretch = stretches(layout.attributes, "rowstretch");
-        box.columnStretch = stretches(layout.attributes, "columnstretch");
-        const bool horizontal = box.type == LayoutBox::Horizontal;
-        for (std::size_t i = 0; i < layout.items.size(); ++i) {
-            const FormLayoutItem &source = layout.items[i];
-            int stretch = 0;
-            LayoutItem item;
-            if (source.kind == FormLayoutItem::Widget) {
-                item = widgetItem(source.widget, horizontal, &stretch);
-            } else if (source.kind == FormLayoutItem::Layout && source.layout) {
-                item.kind = LayoutItem::Nested;
-                item.inner = std::make_shared<LayoutBox>(buildBox(*source.layout, false));
-            } else {
-                item.kind = LayoutItem::Spacer;
-                const FormProperty *hint = source.widget.property("sizeHint");
-                if (hint) {
-                    auto part = [&](const char *name) {
-                        auto it = hint->parts.find(name);
-                        try {
-                            return it == hint->parts.end() ? 0 : std::stoi(it->second);
-                        } catch (...) {
-                            return 0;
-                        }
-                    };
-                    item.preferred = LayoutSize{px(part("width")), px(part("height"))};
-                }
-                const bool vertical = enumName(FormText(source.widget, "orientation")) == "Vertical";
-                const std::string type = enumName(FormText(source.widget, "sizeType"));
-                const LayoutPolicy policy = LayoutPolicyNamed(type.empty() ? "Expanding" : type.c_str());
-                item.horizontal = vertical ? LayoutPolicyNamed("Minimum") : policy;
-                item.vertical = vertical ? policy : LayoutPolicyNamed("Minimum");
-                item.minimum = LayoutSize{item.horizontal.shrink ? 0 : item.preferred.width,
-                                          item.vertical.shrink ? 0 : item.preferred.height};
-            }
-            item.row = source.row;
-            item.column = source.column;
-            item.rowSpan = source.rowSpan;
-            item.columnSpan = source.columnSpan;
-            const int given = i < layoutStretch.size() ? layoutStretch[i] : 0;
-            box.stretch.push_back(given > 0 ? given : stretch);
-            box.items.push_back(item);
-        }
-        return box;
-    }
+    int px(int pixels) const { return MulDiv(pixels, int(panel_.dpi), 96); }
 
-    int px(int pixels) const { return MulDiv(pixels, int(dpi_), 96); }
-
-    HWND window_;
+    Panel &panel_;
     const Form &form_;
-    const std::vector<const FormWidget *> &widgets_;
-    std::map<const FormWidget *, HWND> &windows_;
-    HFONT font_;
-    UINT dpi_;
     std::map<const FormWidget *, const BoundControl *> controlOf_;
     HDC dc_;
     HGDIOBJ old_;
@@ -565,20 +684,15 @@ class Builder {
     int nextId_ = 0;
 };
 
-// Moved to a monitor of another DPI, or the setting changed: the system's
-// font at the new DPI, measured and laid out anew, in the rectangle Windows
+// Moved to a monitor of another DPI, or the setting changed: the fonts at
+// the new DPI, measured and laid out anew, in the rectangle Windows
 // suggests.
 void applyDpi(Panel &p, UINT dpi, const RECT *suggested) {
+    forgetFonts(p);
     p.dpi = dpi;
-    p.font = engineFontFor(dpi);
-    for (const auto &[widget, control] : p.windows) {
-        if (control && engineIsField(control))
-            engineFieldSetFont(control, p.font);
-        else if (control)
-            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(p.font), TRUE);
-    }
     Builder builder(p, nullptr);
-    p.hasLayout = builder.layout(p.form->top, &p.layout);
+    builder.applyLooks();
+    p.hasLayout = builder.layout(&p.layout);
     p.placed = builder.placed;
     LayoutSize preferred;
     if (p.hasLayout)
@@ -587,6 +701,13 @@ void applyDpi(Panel &p, UINT dpi, const RECT *suggested) {
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     relayout(p);
+}
+
+void forget(Panel &p) {
+    forgetFonts(p);
+    for (HBRUSH brush : p.brushes)
+        DeleteObject(brush);
+    p.brushes.clear();
 }
 
 } // namespace
@@ -626,10 +747,9 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     // No WS_CLIPCHILDREN: a group box draws only its frame and relies on
     // the panel to paint what it surrounds.
     HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass,
-                                  engineWide(FormText(form.top, "windowTitle")).c_str(),
-                                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 400, 300, nullptr, nullptr, engineInstance(),
-                                  nullptr);
+                                  engineWide(labelText(form, form.top, "windowTitle")).c_str(),
+                                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 400, 300,
+                                  nullptr, nullptr, engineInstance(), nullptr);
     if (!window) {
         engineReportFatal(path, engineSystemError(GetLastError()));
         return ENGINE_ERR_FORMAT;
@@ -640,12 +760,19 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     panel.callback = bound.callback;
     panel.form = std::make_shared<Form>(std::move(form));
     FormDescribe(*panel.form, &panel.widgets); // pointers into the panel's own copy
+    panel.looks = PanelLooks(*panel.form);
     panel.dpi = engineDpiOf(window);
-    panel.font = engineFontFor(panel.dpi);
+    const PanelLook &top = panel.looks[&panel.form->top];
+    if (top.style.hasBackground) {
+        const std::uint32_t b = top.style.background;
+        panel.background = CreateSolidBrush(RGB((b >> 16) & 0xff, (b >> 8) & 0xff, b & 0xff));
+        panel.brushes.push_back(panel.background);
+    }
     {
         Builder builder(panel, &bound);
         builder.createAll(&panel);
-        panel.hasLayout = builder.layout(panel.form->top, &panel.layout);
+        builder.applyLooks();
+        panel.hasLayout = builder.layout(&panel.layout);
         panel.placed = builder.placed;
     }
     for (auto &[id, control] : panel.controls)
@@ -653,23 +780,27 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
             const int cid = id;
             engineFieldOnCommit(control.window, [handle, cid] { sendCommit(handle, cid); });
         }
-    // The form's size where the layout allows it, never below its minimum.
+    // The form's size from its geometry, never below what its layout needs
+    // nor below or above the limits it sets itself.
     LayoutSize preferred{400, 300};
     if (panel.hasLayout)
         LayoutSizes(panel.layout, &panel.minimum, &preferred);
-    const FormProperty *geometry = panel.form->top.property("geometry");
-    auto part = [&](const char *key, int fallback) {
-        if (!geometry || !geometry->parts.count(key))
+    const FormWidget &topWidget = panel.form->top;
+    auto part = [&](const char *property, const char *key, int fallback) {
+        const FormProperty *p = topWidget.property(property);
+        if (!p || !p->parts.count(key))
             return fallback;
-        try {
-            return MulDiv(std::stoi(geometry->parts.at(key)), int(panel.dpi), 96);
-        } catch (...) {
-            return fallback;
-        }
+        const int v = std::atoi(p->parts.at(key).c_str());
+        return v == kLayoutWidgetMax ? fallback : MulDiv(v, int(panel.dpi), 96);
     };
-    RECT r{0, 0, std::max(part("width", preferred.width), panel.minimum.width),
-           std::max(part("height", preferred.height), panel.minimum.height)};
-    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
+    panel.minimum.width = std::max(panel.minimum.width, part("minimumSize", "width", 0));
+    panel.minimum.height = std::max(panel.minimum.height, part("minimumSize", "height", 0));
+    LayoutSize size{std::max(part("geometry", "width", preferred.width), panel.minimum.width),
+                    std::max(part("geometry", "height", preferred.height), panel.minimum.height)};
+    size.width = std::min(size.width, std::max(panel.minimum.width, part("maximumSize", "width", size.width)));
+    size.height = std::min(size.height, std::max(panel.minimum.height, part("maximumSize", "height", size.height)));
+    RECT r{0, 0, size.width, size.height};
+    engineAdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, WS_EX_CONTROLPARENT, panel.dpi);
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     relayout(panel);
@@ -694,10 +825,11 @@ int DiscardPanel(int panel) {
         return ENGINE_ERR_PANEL;
     // Forget the panel before its windows go: focus moving out of a field
     // while they are torn down must not reach a callback.
-    HWND window = it->second.window;
+    Panel gone = std::move(it->second);
     panels.erase(it);
-    DestroyWindow(window);
-    engineForgetNotes(window);
+    DestroyWindow(gone.window);
+    engineForgetNotes(gone.window);
+    forget(gone);
     return 0;
 }
 

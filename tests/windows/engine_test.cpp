@@ -1,7 +1,7 @@
 // The Win32 engine under wine: the same panel file and the same bad panels
 // as on Linux, controls found by their IDs, the commit rules driven by the
 // key messages Windows sends, the port ring and the questions.
-#include "bad_panels.h"
+#include "panel_files.h"
 
 #include "app/shell.h"
 #include "link/connection.h"
@@ -99,6 +99,14 @@ std::string className(HWND window) {
     return engineUtf8(name);
 }
 
+// A test name from a table row's description.
+std::string rowName(const char *description) {
+    std::string name;
+    for (const char *c = description; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
 // Each broken panel fails with a negative result and one line on stderr that
 // names the file and the reason, as on Linux.
 class BadPanelTest : public testing::TestWithParam<test::BadPanel> {};
@@ -123,10 +131,233 @@ TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(test::kBadPanels),
                          [](const testing::TestParamInfo<test::BadPanel> &row) {
-                             std::string name;
-                             for (const char *c = row.param.name; *c; ++c)
-                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return name;
+                             return rowName(row.param.name);
+                         });
+
+// Each panel an integrator might draw loads and shows what the file says:
+// on Linux, Qt shows it and the layout arithmetic is held to Qt's; here,
+// each panel's own point is checked on the windows the engine made.
+struct GoodCheck {
+    const char *panel;
+    std::function<void(int handle)> check;
+};
+
+RECT rectOf(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+// A child window of the panel by its text, or by its class and style bit.
+HWND childByText(HWND panel, const std::string &text) {
+    for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (windowText(child) == text)
+            return child;
+    return nullptr;
+}
+
+HWND childByStyle(HWND panel, const char *cls, DWORD mask, DWORD style) {
+    for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (className(child) == cls && (DWORD(GetWindowLongPtrW(child, GWL_STYLE)) & mask) == style)
+            return child;
+    return nullptr;
+}
+
+LOGFONTW fontOf(HWND window) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+int pointsToPixels(int points) {
+    return MulDiv(points, int(engineDpiOf(nullptr)), 72);
+}
+
+// What a WM_CTLCOLOR* message gives a control: its brush's colour and the
+// text colour set.
+void colours(int handle, UINT message, HWND control, COLORREF *background, COLORREF *text) {
+    HDC dc = GetDC(control);
+    SetTextColor(dc, RGB(1, 2, 3));
+    const LRESULT brush = SendMessageW(enginePanelWindow(handle), message,
+                                       reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    LOGBRUSH b{};
+    if (brush)
+        GetObjectW(reinterpret_cast<HBRUSH>(brush), sizeof b, &b);
+    *background = brush ? b.lbColor : CLR_INVALID;
+    *text = GetTextColor(dc);
+    ReleaseDC(control, dc);
+}
+
+const GoodCheck kGoodChecks[] = {
+    {"station 10 not fitted",
+     [](int handle) {
+         HWND station10 = engineControlWindow(handle, 2);
+         EXPECT_FALSE(IsWindowEnabled(station10)) << "a station not fitted cannot be typed into";
+         EXPECT_NE(GetNextDlgTabItem(enginePanelWindow(handle), engineControlWindow(handle, 3),
+                                     FALSE),
+                   station10)
+             << "nor reached by Tab";
+         EXPECT_TRUE(IsWindowEnabled(engineControlWindow(handle, 3)));
+     }},
+    {"a 16 pt font for gloves",
+     [](int handle) {
+         for (int id : {2, 12, 13})
+             EXPECT_EQ(std::abs(fontOf(engineControlWindow(handle, id)).lfHeight),
+                       pointsToPixels(16))
+                 << "control " << id << " takes the form's font";
+     }},
+    {"a bold heading",
+     [](int handle) {
+         HWND heading = childByText(enginePanelWindow(handle), "Line 3: furnace zones");
+         ASSERT_NE(heading, nullptr) << "plain text, no tags";
+         EXPECT_EQ(fontOf(heading).lfWeight, FW_BOLD);
+         EXPECT_EQ(std::abs(fontOf(heading).lfHeight), pointsToPixels(12));
+         EXPECT_EQ(GetWindowLongPtrW(heading, GWL_STYLE) & SS_TYPEMASK, SS_CENTER);
+         EXPECT_NE(fontOf(engineControlWindow(handle, 12)).lfWeight, FW_BOLD)
+             << "its font is its own";
+     }},
+    {"a plain label that shows its tags",
+     [](int handle) {
+         HWND label = childByText(enginePanelWindow(handle), "<b> is shown as it is");
+         ASSERT_NE(label, nullptr);
+         EXPECT_TRUE(GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX)
+             << "a label with no buddy shows '&' as it is, as Qt's does";
+     }},
+    {"a frame for the stations",
+     [](int handle) {
+         HWND frame = childByStyle(enginePanelWindow(handle), "Static", SS_TYPEMASK, SS_ETCHEDFRAME);
+         ASSERT_NE(frame, nullptr);
+         const RECT box = rectOf(frame);
+         for (int id = 2; id <= 11; ++id) {
+             const RECT r = rectOf(engineControlWindow(handle, id));
+             EXPECT_TRUE(r.left > box.left && r.right < box.right && r.top > box.top &&
+                         r.bottom < box.bottom)
+                 << "field " << id << " inside the frame";
+         }
+     }},
+    {"lines between port and stations",
+     [](int handle) {
+         HWND line = childByStyle(enginePanelWindow(handle), "Static", SS_TYPEMASK, SS_ETCHEDHORZ);
+         ASSERT_NE(line, nullptr);
+         const RECT r = rectOf(line);
+         EXPECT_EQ(r.bottom - r.top, 2);
+         EXPECT_GT(r.top, rectOf(engineControlWindow(handle, 12)).bottom) << "below the Open row";
+         EXPECT_LT(r.bottom, rectOf(engineControlWindow(handle, 11)).top) << "above the stations";
+     }},
+    {"an empty grid row left behind",
+     [](int handle) {
+         auto top = [&](int station) { return rectOf(engineControlWindow(handle, 12 - station)).top; };
+         EXPECT_EQ(top(5) - top(4), top(4) - top(3)) << "an empty row takes no room";
+         HWND box = childByText(enginePanelWindow(handle), "Station values");
+         ASSERT_NE(box, nullptr);
+         EXPECT_LT(rectOf(engineControlWindow(handle, 7)).bottom, rectOf(box).bottom)
+             << "station 5 stays in its group box";
+     }},
+    {"a heading across the grid, stretch and minimum sizes",
+     [](int handle) {
+         HWND note = childByText(enginePanelWindow(handle), "Values in tenths of a degree");
+         ASSERT_NE(note, nullptr);
+         EXPECT_GT(rectOf(note).top, rectOf(engineControlWindow(handle, 7)).bottom);
+         EXPECT_GT(rectOf(engineControlWindow(handle, 2)).right - rectOf(engineControlWindow(handle, 2)).left,
+                   rectOf(engineControlWindow(handle, 7)).right - rectOf(engineControlWindow(handle, 7)).left)
+             << "column 3 stretches twice as much as column 1";
+     }},
+    {"styled station fields",
+     [](int handle) {
+         COLORREF background, text;
+         colours(handle, WM_CTLCOLOREDIT, engineControlWindow(handle, 8), &background, &text);
+         EXPECT_EQ(background, RGB(0xff, 0xff, 0xe0));
+         EXPECT_EQ(std::abs(fontOf(engineControlWindow(handle, 8)).lfHeight), pointsToPixels(18));
+         HWND label = childByText(enginePanelWindow(handle), "&Port");
+         ASSERT_NE(label, nullptr);
+         colours(handle, WM_CTLCOLORSTATIC, label, &background, &text);
+         EXPECT_EQ(text, RGB(0, 0, 0x80)) << "navy";
+         EXPECT_EQ(fontOf(label).lfWeight, FW_BOLD);
+         colours(handle, WM_CTLCOLORSTATIC, childByText(enginePanelWindow(handle), "Station &1"),
+                 &background, &text);
+         EXPECT_EQ(text, RGB(1, 2, 3)) << "a label the sheet does not reach keeps its colour";
+     }},
+    {"size limits and spacing",
+     [](int handle) {
+         const RECT open = rectOf(engineControlWindow(handle, 12));
+         EXPECT_GE(open.bottom - open.top, MulDiv(40, int(engineDpiOf(nullptr)), 96));
+         const RECT station3 = rectOf(engineControlWindow(handle, 9));
+         EXPECT_LE(station3.right - station3.left, MulDiv(90, int(engineDpiOf(nullptr)), 96));
+         EXPECT_EQ(rectOf(childByText(enginePanelWindow(handle), "&Port")).left,
+                   MulDiv(20, int(engineDpiOf(nullptr)), 96));
+     }},
+    {"a fixed gap before the Open button",
+     [](int handle) {
+         const int gap = rectOf(engineControlWindow(handle, 12)).left -
+                         rectOf(engineControlWindow(handle, 13)).right;
+         // A spacer takes no spacing of its own, as in Qt: one between the
+         // ring and the gap.
+         EXPECT_EQ(gap, MulDiv(40 + 6, int(engineDpiOf(nullptr)), 96));
+     }},
+    {"laid out by hand",
+     [](int handle) {
+         auto at = [](int v) { return MulDiv(v, int(engineDpiOf(nullptr)), 96); };
+         const RECT open = rectOf(engineControlWindow(handle, 12));
+         EXPECT_EQ(open.left, at(300));
+         EXPECT_EQ(open.top, at(10));
+         EXPECT_EQ(open.right - open.left, at(110));
+         const RECT station7 = rectOf(engineControlWindow(handle, 5));
+         EXPECT_EQ(station7.left, at(10 + 85 + 200)) << "inside the group box, by its geometry";
+         EXPECT_EQ(station7.top, at(50 + 30 + 40));
+         RECT client;
+         GetClientRect(enginePanelWindow(handle), &client);
+         EXPECT_EQ(client.right, at(430)) << "the window is the form's size";
+     }},
+};
+
+class GoodPanelTest : public testing::TestWithParam<test::GoodPanel> {};
+
+TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
+    const test::GoodPanel &good = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    writeFile(path, good.make(shippedPanel()));
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    testing::internal::CaptureStderr();
+    const int handle = LoadPanel(0, path.c_str(), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_GT(handle, 0) << err;
+    EXPECT_EQ(err, "");
+    DisplayPanel(handle);
+    pump();
+    RECT client;
+    GetClientRect(enginePanelWindow(handle), &client);
+    std::vector<RECT> fields;
+    for (int id = 2; id <= 13; ++id) {
+        SCOPED_TRACE(id);
+        HWND control = engineControlWindow(handle, id);
+        ASSERT_NE(control, nullptr);
+        RECT r = rectOf(control);
+        if (id == 13)
+            r.bottom = r.top + (fields.front().bottom - fields.front().top);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+            << "inside the window";
+        for (const RECT &other : fields) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &r, &other)) << "control " << id << " overlaps";
+        }
+        fields.push_back(r);
+    }
+    bool checked = false;
+    for (const GoodCheck &c : kGoodChecks)
+        if (std::string(c.panel) == good.name) {
+            c.check(handle);
+            checked = true;
+        }
+    EXPECT_TRUE(checked || std::string(good.name) == "shipped") << "a panel with no check of its own";
+    DiscardPanel(handle);
+    pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GoodPanelTest, testing::ValuesIn(test::kGoodPanels),
+                         [](const testing::TestParamInfo<test::GoodPanel> &row) {
+                             return rowName(row.param.name);
                          });
 
 // What the program's callbacks were asked, in order.

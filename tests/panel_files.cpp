@@ -1,4 +1,4 @@
-#include "bad_panels.h"
+#include "panel_files.h"
 
 #include "platform/errors.h"
 
@@ -224,5 +224,168 @@ const std::vector<BadPanel> kBadPanels = {
      ENGINE_ERR_FORMAT, "more than 256 widgets"},
 };
 
+
+} // namespace test
+
+namespace test {
+
+namespace {
+
+std::string everywhere(std::string text, const std::string &from, const std::string &to) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+        ++count;
+    }
+    EXPECT_GT(count, 0u) << "not in the panel file: " << from;
+    return text;
+}
+
+// The shipped panel with one more item in the panel's column, above the
+// station values.
+std::string above(const std::string &s, const std::string &item) {
+    return replaced(s, "   <item>\n    <widget class=\"QGroupBox\" name=\"stationsBox\">",
+                    "   <item>" + item + "</item>\n   <item>\n    <widget class=\"QGroupBox\" "
+                    "name=\"stationsBox\">");
+}
+
+std::string onForm(const std::string &s, const std::string &property) {
+    return replaced(s, "<widget class=\"QWidget\" name=\"OperatorPanel\">",
+                    "<widget class=\"QWidget\" name=\"OperatorPanel\">\n" + property);
+}
+
+std::string rect(int x, int y, int width, int height) {
+    return "<property name=\"geometry\"><rect><x>" + std::to_string(x) + "</x><y>" +
+           std::to_string(y) + "</y><width>" + std::to_string(width) + "</width><height>" +
+           std::to_string(height) + "</height></rect></property>";
+}
+
+std::string control(const char *cls, const std::string &name, int id, const char *callback) {
+    return "<widget class=\"" + std::string(cls) + "\" name=\"" + name + "\">" +
+           "<property name=\"controlId\" stdset=\"0\"><number>" + std::to_string(id) +
+           "</number></property>" +
+           (callback ? "<property name=\"callback\" stdset=\"0\"><string>" +
+                           std::string(callback) + "</string></property>"
+                     : std::string());
+}
+
+// The panel drawn by hand: no layouts, every widget where Designer's
+// geometry puts it, the fields inside a group box placed within it.
+std::string byHand(std::string) {
+    std::string ui = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">"
+                     "<class>OperatorPanel</class><widget class=\"QWidget\" name=\"OperatorPanel\">" +
+                     rect(0, 0, 430, 300) +
+                     "<property name=\"panelId\" stdset=\"0\"><number>1</number></property>"
+                     "<property name=\"callback\" stdset=\"0\"><string>pnl</string></property>"
+                     "<widget class=\"QLabel\" name=\"portLabel\">" + rect(12, 14, 40, 22) +
+                     "<property name=\"text\"><string>&amp;Port</string></property>"
+                     "<property name=\"buddy\"><cstring>portRing</cstring></property></widget>" +
+                     control("QComboBox", "portRing", 13, nullptr) + rect(60, 12, 220, 26) +
+                     "<property name=\"serialPorts\" stdset=\"0\"><bool>true</bool></property></widget>" +
+                     control("QPushButton", "openButton", 12, "cmdCom") + rect(300, 10, 110, 30) +
+                     "<property name=\"text\"><string>&amp;Open</string></property></widget>"
+                     "<widget class=\"QGroupBox\" name=\"stationsBox\">" + rect(10, 50, 410, 240) +
+                     "<property name=\"title\"><string>Station values</string></property>";
+    for (int station = 1; station <= 10; ++station) {
+        const int column = station <= 5 ? 0 : 1;
+        const int row = (station - 1) % 5;
+        const std::string n = std::to_string(station);
+        ui += "<widget class=\"QLabel\" name=\"stationLabel" + n + "\">" +
+              rect(10 + 200 * column, 30 + 40 * row, 70, 24) +
+              "<property name=\"text\"><string>Station " + n + "</string></property></widget>" +
+              control("QDoubleSpinBox", "station" + n, 12 - station, "SetNum") +
+              rect(85 + 200 * column, 30 + 40 * row, 100, 26) + "</widget>";
+    }
+    return ui + "</widget></widget><resources/><connections/></ui>\n";
+}
+
+} // namespace
+
+const std::vector<GoodPanel> kGoodPanels = {
+    {"shipped", [](std::string s) { return s; }},
+    {"station 10 not fitted",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station10\">",
+                         "<widget class=\"QDoubleSpinBox\" name=\"station10\">\n"
+                         "<property name=\"enabled\"><bool>false</bool></property>");
+     }},
+    {"a 16 pt font for gloves",
+     [](std::string s) {
+         return onForm(s, "<property name=\"font\"><font><pointsize>16</pointsize></font></property>");
+     }},
+    {"a bold heading",
+     [](std::string s) {
+         return above(s, "<widget class=\"QLabel\" name=\"heading\"><property name=\"font\"><font>"
+                         "<pointsize>12</pointsize><bold>true</bold></font></property>"
+                         "<property name=\"text\"><string>Line 3: furnace zones</string></property>"
+                         "<property name=\"alignment\"><set>Qt::AlignCenter</set></property>"
+                         "</widget>");
+     }},
+    {"a plain label that shows its tags",
+     [](std::string s) {
+         return above(s, "<widget class=\"QLabel\" name=\"heading\"><property name=\"text\">"
+                         "<string>&lt;b&gt; is shown as it is</string></property>"
+                         "<property name=\"textFormat\"><enum>Qt::PlainText</enum></property></widget>");
+     }},
+    {"a frame for the stations",
+     [](std::string s) {
+         s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">\n     <property name=\"title\">\n"
+                         "      <string>Station values</string>\n     </property>",
+                      "<widget class=\"QFrame\" name=\"stationsBox\">\n"
+                      "<property name=\"frameShape\"><enum>QFrame::StyledPanel</enum></property>\n"
+                      "<property name=\"frameShadow\"><enum>QFrame::Raised</enum></property>");
+         return s;
+     }},
+    {"lines between port and stations",
+     [](std::string s) {
+         return above(s, "<widget class=\"Line\" name=\"line\"><property name=\"orientation\">"
+                         "<enum>Qt::Horizontal</enum></property></widget>");
+     }},
+    {"an empty grid row left behind",
+     [](std::string s) {
+         s = everywhere(s, "<item row=\"4\" column=", "<item row=\"6\" column=");
+         return everywhere(s, "<item row=\"3\" column=", "<item row=\"4\" column=");
+     }},
+    {"a heading across the grid, stretch and minimum sizes",
+     [](std::string s) {
+         s = replaced(s, "columnstretch=\"0,1,0,1\"",
+                      "columnstretch=\"0,1,0,2\" rowstretch=\"0,0,0,0,0,1\" "
+                      "columnminimumwidth=\"80,0,80\" rowminimumheight=\"0,0,0,0,0,30\"");
+         return replaced(s, "      <item row=\"0\" column=\"0\">",
+                         "      <item row=\"5\" column=\"0\" colspan=\"4\"><widget class=\"QLabel\" "
+                         "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
+                         "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
+     }},
+    {"styled station fields",
+     [](std::string s) {
+         return onForm(s, "<property name=\"styleSheet\"><string>QDoubleSpinBox { font-size: 18pt; "
+                          "background-color: #ffffe0 } #portLabel { font-weight: bold; color: "
+                          "navy }</string></property>");
+     }},
+    {"size limits and spacing",
+     [](std::string s) {
+         s = replaced(s, "<widget class=\"QPushButton\" name=\"openButton\">",
+                      "<widget class=\"QPushButton\" name=\"openButton\">\n<property name=\"minimumSize\">"
+                      "<size><width>120</width><height>40</height></size></property>");
+         s = replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station3\">",
+                      "<widget class=\"QDoubleSpinBox\" name=\"station3\">\n<property name=\"maximumSize\">"
+                      "<size><width>90</width><height>16777215</height></size></property>");
+         s = replaced(s, "<layout class=\"QVBoxLayout\" name=\"panelLayout\">",
+                      "<layout class=\"QVBoxLayout\" name=\"panelLayout\">\n<property name=\"spacing\">"
+                      "<number>12</number></property><property name=\"leftMargin\"><number>20</number>"
+                      "</property>");
+         return s;
+     }},
+    {"a fixed gap before the Open button",
+     [](std::string s) {
+         return replaced(s, "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">",
+                         "<item><spacer name=\"gap\"><property name=\"orientation\"><enum>"
+                         "Qt::Horizontal</enum></property><property name=\"sizeType\"><enum>"
+                         "QSizePolicy::Fixed</enum></property><property name=\"sizeHint\" stdset=\"0\">"
+                         "<size><width>40</width><height>10</height></size></property></spacer></item>\n"
+                         "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">");
+     }},
+    {"laid out by hand", byHand},
+};
 
 } // namespace test

@@ -1,0 +1,150 @@
+#include "platform/win32/form_layout.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+// The check has bounded every number before a layout is read.
+int number(const std::string &text, int fallback) {
+    char *end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() || errno != 0 ? fallback : int(n);
+}
+
+int property(const std::map<std::string, FormProperty> &properties, const char *name,
+             int fallback) {
+    auto it = properties.find(name);
+    return it == properties.end() ? fallback : number(it->second.text, fallback);
+}
+
+std::vector<int> numbers(const std::map<std::string, std::string> &attributes, const char *name,
+                         const std::function<int(int)> &scale) {
+    std::vector<int> out;
+    auto it = attributes.find(name);
+    if (it == attributes.end())
+        return out;
+    const std::string &text = it->second;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        out.push_back(scale(number(text.substr(at, comma - at), 0)));
+        at = comma + 1;
+    }
+    return out;
+}
+
+std::string enumName(const std::string &text) {
+    const std::size_t colons = text.rfind("::");
+    return colons == std::string::npos ? text : text.substr(colons + 2);
+}
+
+int part(const FormProperty *p, const char *key, int fallback) {
+    if (!p)
+        return fallback;
+    auto it = p->parts.find(key);
+    return it == p->parts.end() ? fallback : number(it->second, fallback);
+}
+
+LayoutSize sizeOf(const FormProperty *p, int fallback, const std::function<int(int)> &scale) {
+    auto scaled = [&](int v) { return v == kLayoutWidgetMax ? v : scale(v); };
+    return LayoutSize{scaled(part(p, "width", fallback)), scaled(part(p, "height", fallback))};
+}
+
+LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
+                     const LayoutReader &reader);
+
+LayoutItem widgetItem(const FormWidget &widget, const LayoutReader &reader) {
+    const LayoutMeasured m = reader.measure(widget);
+    LayoutItem item;
+    item.kind = LayoutItem::Widget;
+    item.id = m.id;
+    item.minimum = m.minimum;
+    item.preferred = m.preferred;
+    item.horizontal = m.horizontal;
+    item.vertical = m.vertical;
+    item.insetLeft = m.insetLeft;
+    item.insetTop = m.insetTop;
+    item.insetRight = m.insetRight;
+    item.insetBottom = m.insetBottom;
+    if (const FormProperty *policy = widget.property("sizePolicy")) {
+        auto type = [&](const char *name, LayoutPolicy *out) {
+            auto it = policy->attributes.find(name);
+            if (it != policy->attributes.end())
+                *out = LayoutPolicyNamed(it->second.c_str());
+        };
+        type("hsizetype", &item.horizontal);
+        type("vsizetype", &item.vertical);
+        item.horizontalStretch = part(policy, "horstretch", 0);
+        item.verticalStretch = part(policy, "verstretch", 0);
+    }
+    item.minimumSize = sizeOf(widget.property("minimumSize"), 0, reader.scale);
+    item.maximumSize = sizeOf(widget.property("maximumSize"), kLayoutWidgetMax, reader.scale);
+    if (widget.layout)
+        item.inner = std::make_shared<LayoutBox>(readLayout(*widget.layout, LayoutOwner::Widget, 6, reader));
+    return item;
+}
+
+LayoutItem spacerItem(const FormWidget &spacer, const LayoutReader &reader) {
+    LayoutItem item;
+    item.kind = LayoutItem::Spacer;
+    item.preferred = sizeOf(spacer.property("sizeHint"), 0, reader.scale);
+    const bool vertical = enumName(FormText(spacer, "orientation")) == "Vertical";
+    const std::string type = enumName(FormText(spacer, "sizeType"));
+    const LayoutPolicy policy = LayoutPolicyNamed(type.empty() ? "Expanding" : type.c_str());
+    item.horizontal = vertical ? LayoutPolicyNamed("Minimum") : policy;
+    item.vertical = vertical ? policy : LayoutPolicyNamed("Minimum");
+    return item;
+}
+
+// `inherited`: the spacing the layout has unless the file says, in the
+// file's pixels: a nested layout takes its parent's, as in Qt.
+LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
+                     const LayoutReader &reader) {
+    LayoutBox box;
+    box.type = layout.className == "QHBoxLayout"   ? LayoutBox::Horizontal
+               : layout.className == "QGridLayout" ? LayoutBox::Grid
+                                                   : LayoutBox::Vertical;
+    const int margin = owner == LayoutOwner::Window ? 11 : owner == LayoutOwner::Widget ? 9 : 0;
+    box.marginLeft = reader.scale(property(layout.properties, "leftMargin", margin));
+    box.marginTop = reader.scale(property(layout.properties, "topMargin", margin));
+    box.marginRight = reader.scale(property(layout.properties, "rightMargin", margin));
+    box.marginBottom = reader.scale(property(layout.properties, "bottomMargin", margin));
+    const int spacing = property(layout.properties, "spacing", inherited);
+    const int horizontal = property(layout.properties, "horizontalSpacing", spacing);
+    const int vertical = property(layout.properties, "verticalSpacing", spacing);
+    box.horizontalSpacing = reader.scale(horizontal);
+    box.verticalSpacing = reader.scale(vertical);
+    // A grid passes on one spacing only when it has one for both ways.
+    const int passed = horizontal == vertical ? horizontal : 6;
+    const auto plain = [](int v) { return v; };
+    box.stretch = numbers(layout.attributes, "stretch", plain);
+    box.rowStretch = numbers(layout.attributes, "rowstretch", plain);
+    box.columnStretch = numbers(layout.attributes, "columnstretch", plain);
+    box.rowMinimum = numbers(layout.attributes, "rowminimumheight", reader.scale);
+    box.columnMinimum = numbers(layout.attributes, "columnminimumwidth", reader.scale);
+    for (const FormLayoutItem &source : layout.items) {
+        LayoutItem item;
+        if (source.kind == FormLayoutItem::Widget) {
+            item = widgetItem(source.widget, reader);
+        } else if (source.kind == FormLayoutItem::Layout && source.layout) {
+            item.kind = LayoutItem::Nested;
+            item.inner = std::make_shared<LayoutBox>(readLayout(*source.layout, LayoutOwner::Layout, passed, reader));
+        } else {
+            item = spacerItem(source.widget, reader);
+        }
+        item.row = source.row;
+        item.column = source.column;
+        item.rowSpan = source.rowSpan;
+        item.columnSpan = source.columnSpan;
+        box.items.push_back(item);
+    }
+    return box;
+}
+
+} // namespace
+
+LayoutBox LayoutOfForm(const FormLayout &layout, LayoutOwner owner, const LayoutReader &reader) {
+    return readLayout(layout, owner, 6, reader);
+}

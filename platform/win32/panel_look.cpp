@@ -1,0 +1,108 @@
+#include "platform/win32/panel_look.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct Inherited {
+    bool enabled = true;
+    PanelFont font;
+    // The sheets of the widget's parents, outermost first.
+    std::vector<const std::vector<PanelStyleRule> *> sheets;
+};
+
+class Looks {
+  public:
+    explicit Looks(std::map<const FormWidget *, PanelLook> *out) : out_(out) {}
+
+    void widget(const FormWidget &w, Inherited inherited) {
+        PanelLook &look = (*out_)[&w];
+        look.enabled = inherited.enabled && FormText(w, "enabled") != "false";
+        look.font = inherited.font;
+        if (const FormProperty *font = w.property("font")) {
+            auto part = [&](const char *key) {
+                auto it = font->parts.find(key);
+                return it == font->parts.end() ? nullptr : &it->second;
+            };
+            if (const std::string *family = part("family"))
+                look.font.family = *family;
+            if (const std::string *points = part("pointsize")) {
+                look.font.pointSize = std::atoi(points->c_str());
+                look.font.pixelSize = 0;
+            }
+            if (const std::string *bold = part("bold"))
+                look.font.bold = *bold == "true";
+            if (const std::string *italic = part("italic"))
+                look.font.italic = *italic == "true";
+        }
+        // What children inherit is the font the file sets, not what a style
+        // sheet gives this widget: sheets reach children by their rules.
+        inherited.enabled = look.enabled;
+        inherited.font = look.font;
+        sheets_.emplace_back();
+        std::string error;
+        const FormProperty *sheet = w.property("styleSheet");
+        if (sheet)
+            PanelStyleParse(sheet->text, &sheets_.back(), &error);
+        if (sheet)
+            inherited.sheets.push_back(&sheets_.back());
+        for (const std::vector<PanelStyleRule> *rules : inherited.sheets)
+            look.style.over(PanelStyleFor(*rules, w.className, w.name));
+        if (look.style.pointSize || look.style.pixelSize) {
+            look.font.pointSize = look.style.pointSize;
+            look.font.pixelSize = look.style.pixelSize;
+        }
+        if (look.style.bold >= 0)
+            look.font.bold = look.style.bold != 0;
+        for (const FormWidget &child : w.children)
+            widget(child, inherited);
+        if (w.layout)
+            layout(*w.layout, inherited);
+    }
+
+  private:
+    void layout(const FormLayout &l, const Inherited &inherited) {
+        for (const FormLayoutItem &item : l.items)
+            if (item.kind == FormLayoutItem::Widget)
+                widget(item.widget, inherited);
+            else if (item.kind == FormLayoutItem::Layout && item.layout)
+                layout(*item.layout, inherited);
+    }
+
+    std::map<const FormWidget *, PanelLook> *out_;
+    // Parsed sheets, one a widget, reserved up front so that the pointers
+    // children keep to them stay put.
+    std::vector<std::vector<PanelStyleRule>> sheets_;
+
+  public:
+    void reserve(std::size_t widgets) { sheets_.reserve(widgets); }
+};
+
+std::size_t count(const FormWidget &w);
+std::size_t count(const FormLayout &l) {
+    std::size_t n = 0;
+    for (const FormLayoutItem &item : l.items)
+        n += item.kind == FormLayoutItem::Widget ? count(item.widget)
+             : item.layout                       ? count(*item.layout)
+                                                 : 0;
+    return n;
+}
+std::size_t count(const FormWidget &w) {
+    std::size_t n = 1;
+    for (const FormWidget &child : w.children)
+        n += count(child);
+    if (w.layout)
+        n += count(*w.layout);
+    return n;
+}
+
+} // namespace
+
+std::map<const FormWidget *, PanelLook> PanelLooks(const Form &form) {
+    std::map<const FormWidget *, PanelLook> out;
+    Looks looks(&out);
+    looks.reserve(count(form.top));
+    looks.widget(form.top, Inherited());
+    return out;
+}

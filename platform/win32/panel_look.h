@@ -1,0 +1,35 @@
+// What each widget of a form looks like once what it takes from the
+// widgets around it is worked out, as Qt works it out: a widget is enabled
+// only inside enabled ones, takes the font its parents set where it sets
+// none of its own, and takes from every style sheet on it or around it the
+// rules that reach it, the nearest sheet last. No system header: tested on
+// every build.
+//
+//   PanelLooks   every widget's look, the form's included
+#ifndef KELVADRO_PLATFORM_WIN32_PANEL_LOOK_H
+#define KELVADRO_PLATFORM_WIN32_PANEL_LOOK_H
+
+#include "platform/panel_form.h"
+#include "platform/panel_style.h"
+
+#include <map>
+#include <string>
+
+struct PanelFont {
+    std::string family; // empty: the system's
+    int pointSize = 0;  // 0: the system's
+    int pixelSize = 0;  // 0: by points
+    bool bold = false;
+    bool italic = false;
+};
+
+struct PanelLook {
+    bool enabled = true;
+    PanelFont font;
+    // Colours from the style sheets; their fonts are already in `font`.
+    PanelStyle style;
+};
+
+std::map<const FormWidget *, PanelLook> PanelLooks(const Form &form);
+
+#endif

@@ -1,0 +1,177 @@
+// The Win32 engine's layout arithmetic against Qt's own layouts: each panel
+// an integrator might draw is built by Qt (offscreen), and the arithmetic,
+// given the same panel file and each widget's size hints as Qt measured
+// them, must place every widget where Qt placed it, at several window
+// sizes. The Win32 engine then differs from Qt only in what it measures.
+#include "support.h"
+#include "panel_files.h"
+
+#include "platform/panel_vocabulary.h"
+#include "platform/qt/panel_file.h"
+#include "platform/win32/form_layout.h"
+#include "platform/win32/panel_look.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+std::ostream &operator<<(std::ostream &out, const LayoutRect &r) {
+    return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+namespace {
+
+int noPanel(int, int, void *, int, int) {
+    return 0;
+}
+int noControl(int, int, int, void *, int, int) {
+    return 0;
+}
+const CallbackEntry kCallbacks[] = {
+    {"pnl", nullptr, noPanel}, {"cmdCom", noControl, nullptr}, {"SetNum", noControl, nullptr}};
+
+LayoutPolicy policyOf(QSizePolicy::Policy p) {
+    LayoutPolicy out;
+    out.grow = p & QSizePolicy::GrowFlag;
+    out.shrink = p & QSizePolicy::ShrinkFlag;
+    out.expand = p & QSizePolicy::ExpandFlag;
+    out.ignore = p & QSizePolicy::IgnoreFlag;
+    return out;
+}
+
+class LayoutMatch : public testing::TestWithParam<test::GoodPanel> {
+  protected:
+    void SetUp() override { RegisterCallbacks(kCallbacks, 3); }
+    void TearDown() override {
+        if (handle_ > 0)
+            DiscardPanel(handle_);
+    }
+    // The row's panel, shown by Qt, and the same file as the engines read it.
+    void load(Form *file, QWidget **form) {
+        const std::string path = dir_.filePath("Kelvadro.uir").toStdString();
+        test::writeFile(path, GetParam().make(test::readFile(test::shippedPanelPath())));
+        handle_ = LoadPanel(0, path.c_str(), 1);
+        ASSERT_GT(handle_, 0);
+        *form = enginePanelWidget(handle_);
+        (*form)->show();
+        QByteArray data;
+        QString where;
+        ASSERT_EQ(engineReadPanelFile(QString::fromStdString(path), &data, file, &where), 0);
+    }
+    QTemporaryDir dir_;
+    int handle_ = -1;
+};
+
+TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
+    Form file;
+    QWidget *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(load(&file, &form));
+    if (!file.top.layout) {
+        // Laid out by hand: Qt puts each widget where its geometry says,
+        // and so does the Win32 engine (its own tests hold it to that).
+        for (const FormWidget &w : file.top.children) {
+            QWidget *widget = form->findChild<QWidget *>(QString::fromStdString(w.name));
+            ASSERT_NE(widget, nullptr) << w.name;
+            const FormProperty *g = w.property("geometry");
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(widget->geometry(),
+                      QRect(std::stoi(g->parts.at("x")), std::stoi(g->parts.at("y")),
+                            std::stoi(g->parts.at("width")), std::stoi(g->parts.at("height"))))
+                << w.name;
+        }
+        return;
+    }
+
+    // Each named widget by an id, measured as Qt measures it. A container's
+    // own hints are its layout's, which the arithmetic works out itself.
+    std::vector<QWidget *> widgets;
+    LayoutReader reader;
+    reader.measure = [&](const FormWidget &w) {
+        LayoutMeasured m;
+        QWidget *widget = form->findChild<QWidget *>(QString::fromStdString(w.name));
+        if (!widget)
+            return m;
+        if (!w.layout) {
+            m.preferred = LayoutSize{widget->sizeHint().width(), widget->sizeHint().height()};
+            m.minimum = LayoutSize{widget->minimumSizeHint().width(),
+                                   widget->minimumSizeHint().height()};
+        }
+        m.horizontal = policyOf(widget->sizePolicy().horizontalPolicy());
+        m.vertical = policyOf(widget->sizePolicy().verticalPolicy());
+        const QMargins inset = widget->contentsMargins();
+        m.insetLeft = inset.left();
+        m.insetTop = inset.top();
+        m.insetRight = inset.right();
+        m.insetBottom = inset.bottom();
+        m.id = int(widgets.size());
+        widgets.push_back(widget);
+        return m;
+    };
+    const LayoutBox box = LayoutOfForm(*file.top.layout, LayoutOwner::Window, reader);
+
+    LayoutSize minimum, preferred;
+    LayoutSizes(box, &minimum, &preferred);
+    EXPECT_EQ(preferred.width, form->layout()->sizeHint().width());
+    EXPECT_EQ(preferred.height, form->layout()->sizeHint().height());
+    EXPECT_EQ(minimum.width, form->layout()->minimumSize().width());
+    EXPECT_EQ(minimum.height, form->layout()->minimumSize().height());
+
+    for (const QSize size : {QSize(minimum.width, minimum.height),
+                             QSize(preferred.width, preferred.height),
+                             QSize(preferred.width + 230, preferred.height + 170)}) {
+        SCOPED_TRACE(testing::Message() << "window " << size.width() << "x" << size.height());
+        form->resize(size);
+        form->layout()->activate();
+        ASSERT_EQ(form->size(), size);
+        std::map<int, LayoutRect> placed;
+        LayoutPlace(box, LayoutRect{0, 0, size.width(), size.height()}, &placed);
+        ASSERT_EQ(placed.size(), widgets.size());
+        for (const auto &[id, r] : placed) {
+            QWidget *widget = widgets[std::size_t(id)];
+            const QPoint at = widget->mapTo(form, QPoint(0, 0));
+            const LayoutRect qt{at.x(), at.y(), widget->width(), widget->height()};
+            EXPECT_TRUE(r.x == qt.x && r.y == qt.y && r.width == qt.width &&
+                        r.height == qt.height)
+                << widget->objectName().toStdString() << ": arithmetic " << r << ", Qt " << qt;
+        }
+    }
+}
+
+// Each widget's look as the Win32 engine works it out (enabled, font,
+// colours) is what Qt gives the same widget.
+TEST_P(LayoutMatch, EachWidgetLooksAsQtShowsIt) {
+    Form file;
+    QWidget *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(load(&file, &form));
+    const int defaultPoints = QApplication::font().pointSize();
+    for (const auto &[widget, look] : PanelLooks(file)) {
+        QWidget *w = widget == &file.top
+                         ? form
+                         : form->findChild<QWidget *>(QString::fromStdString(widget->name));
+        ASSERT_NE(w, nullptr) << widget->name;
+        SCOPED_TRACE(widget->name);
+        w->ensurePolished();
+        EXPECT_EQ(w->isEnabled(), look.enabled);
+        EXPECT_EQ(w->font().pointSize(), look.font.pointSize ? look.font.pointSize : defaultPoints);
+        EXPECT_EQ(w->font().bold(), look.font.bold);
+        EXPECT_EQ(w->font().italic(), look.font.italic);
+        const bool field = widget->className == "QDoubleSpinBox";
+        if (look.style.hasColor) {
+            EXPECT_EQ(w->palette().color(field ? QPalette::Text : QPalette::WindowText).rgb() & 0xffffff,
+                      look.style.color);
+        }
+        if (look.style.hasBackground) {
+            EXPECT_EQ(w->palette().color(field ? QPalette::Base : QPalette::Window).rgb() & 0xffffff,
+                      look.style.background);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, LayoutMatch, testing::ValuesIn(test::kGoodPanels),
+                         [](const testing::TestParamInfo<test::GoodPanel> &row) {
+                             return test::testName(row.param.name);
+                         });
+
+} // namespace
