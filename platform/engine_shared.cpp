@@ -1,8 +1,18 @@
 // Engine operations that every engine builds the same way on its others.
 // Compiled into each engine.
 #include "platform/engine.h"
+#include "platform/panel_registry.h"
 
 #include <cstring>
+
+void engineDispatch(const std::function<void()> &fn) {
+    static bool inCallback = false;
+    if (inCallback)
+        return;
+    inCallback = true;
+    fn();
+    inCallback = false;
+}
 
 int ConfirmPopup(const char *title, const char *message) {
     return ConfirmPopupWithDetail(title, message, nullptr);

@@ -160,3 +160,19 @@ FieldMark FieldState::mark(const std::u32string &shown) const {
         return FieldMark::Edited;
     return committedMark;
 }
+
+bool FieldLocaleOwnDigits(const std::string &name) {
+    const std::size_t cut = name.find_first_of("-_");
+    const std::string language = name.substr(0, cut);
+    std::string region = cut == std::string::npos ? std::string() : name.substr(cut + 1);
+    region = region.substr(0, region.find_first_of("-_.@"));
+    for (const char *own : {"fa", "ps", "bn", "mr", "ne", "my"})
+        if (language == own)
+            return true;
+    if (language != "ar")
+        return false;
+    for (const char *latin : {"MA", "DZ", "TN", "LY", "EH"})
+        if (region == latin)
+            return false;
+    return true;
+}

@@ -26,6 +26,13 @@ struct FieldLocale {
     char32_t zero = U'0'; // the locale's digit zero; its digits follow it
 };
 
+// Whether a locale ("ar-EG", "fa_IR") writes numbers in digits of its own
+// by default, as the Unicode locale data says: Arabic (but in the
+// Maghreb), Persian, Pashto, Bengali, Marathi, Nepali and Burmese. Where
+// the system gives a locale's digits but not whether it uses them
+// (Windows), this decides, so that both engines agree.
+bool FieldLocaleOwnDigits(const std::string &name);
+
 // The largest value a field takes, in hundredths.
 const long kFieldMaxHundredths = 6553599;
 

@@ -20,3 +20,15 @@ int LineCheckOpen(int port, const char *deviceName, bool alreadyOpen, Reason *wh
     }
     return 0;
 }
+
+int LineWriteOutcome(long long written, int count, Reason *why) {
+    *why = Reason();
+    if (written >= count)
+        return count;
+    if (written > 0) {
+        *why = Reason{LineReasons::kPartial, {std::to_string(written), std::to_string(count)}};
+        return int(written);
+    }
+    *why = Reason{LineReasons::kNothingWritten, {}};
+    return ENGINE_ERR_TIMEOUT;
+}

@@ -2,8 +2,10 @@
 // the reasons a line fails, in English (context "Line"; the engine
 // translates them).
 //
-//   LineCheckOpen   the arguments of an open, checked before any device is
-//                   touched: 0, or an error code with the reason set
+//   LineCheckOpen     the arguments of an open, checked before any device is
+//                     touched: 0, or an error code with the reason set
+//   LineWriteOutcome  what a write of `count` bytes that got `written` out
+//                     returns, and the reason it leaves (none when whole)
 #ifndef KELVADRO_PLATFORM_LINE_RULES_H
 #define KELVADRO_PLATFORM_LINE_RULES_H
 
@@ -31,6 +33,8 @@ const char *const kIoError = KELVADRO_TEXT("Line", "I/O error");
 const char *const kNothingWritten = KELVADRO_TEXT("Line", "nothing written within the time-out");
 const char *const kPartial = KELVADRO_TEXT(
     "Line", "only %1 of %2 bytes went out within the time-out; the rest was dropped");
+const char *const kTimeoutNotSet =
+    KELVADRO_TEXT("Line", "the time-out cannot be set (%1); a write could wait for ever");
 } // namespace LineReasons
 
 // Speed, parity (0 none, 1 odd, 2 even, 3 mark, 4 space), data and stop
@@ -38,5 +42,9 @@ const char *const kPartial = KELVADRO_TEXT(
 bool LineSettingsExist(long baudRate, int parity, int dataBits, int stopBits);
 
 int LineCheckOpen(int port, const char *deviceName, bool alreadyOpen, Reason *why);
+
+// `count` for a whole write (why->text empty); the bytes written for a
+// partial one; ENGINE_ERR_TIMEOUT when nothing went out.
+int LineWriteOutcome(long long written, int count, Reason *why);
 
 #endif

@@ -129,3 +129,18 @@ std::string ReasonFormat(const std::string &text, const std::vector<std::string>
     }
     return out;
 }
+
+int PanelSendStateMark(int value, FieldMark *mark) {
+    switch (value) {
+    case SEND_STATE_SENT:
+        *mark = FieldMark::None;
+        return 0;
+    case SEND_STATE_PORT_CLOSED:
+        *mark = FieldMark::PortClosed;
+        return 0;
+    case SEND_STATE_FAILED:
+        *mark = FieldMark::SendFailed;
+        return 0;
+    }
+    return ENGINE_ERR_ARGUMENT;
+}

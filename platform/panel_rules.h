@@ -9,6 +9,8 @@
 //                      callbacks; its controls with their callbacks
 //   PanelDescribe      how a reason names a widget
 //   ReasonFormat       a reason's text with its %1 ... %9 filled in
+//   PanelSendStateMark the field mark an ATTR_SEND_STATE value stands for:
+//                      0, or ENGINE_ERR_ARGUMENT
 //
 // PanelBind returns 0, or a negative ENGINE_ERR_* code with the reason set:
 // an English text (context "PanelFile", translated by the engine) and its
@@ -74,6 +76,7 @@ int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, st
               BoundPanel *bound, Reason *why);
 std::string PanelDescribe(const PanelWidget &widget);
 std::string ReasonFormat(const std::string &text, const std::vector<std::string> &args);
+int PanelSendStateMark(int value, FieldMark *mark);
 
 // Reasons for a panel file that the engines find while reading it.
 namespace PanelReasons {

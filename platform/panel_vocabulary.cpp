@@ -71,7 +71,7 @@ const ClassRule kClasses[] = {
     // that a file may carry them, and put back when the panel loads.
     {"QDoubleSpinBox",
      "alignment value buttonSymbols minimum maximum decimals prefix suffix specialValueText "
-     "singleStep wrapping accelerated keyboardTracking showGroupSeparator",
+     "singleStep wrapping accelerated keyboardTracking showGroupSeparator locale",
      false},
     {"QGroupBox", "title", true},
     {"QFrame", "frameShape frameShadow", true},
@@ -601,6 +601,8 @@ class Checker {
                                            "a number"});
             return 0;
         }
+        if (name == "locale") // the operator's, whatever the file says
+            return type(who, name, value, "locale");
         // The engine's own numbers are checked when the panel is bound.
         if (name == PANEL_PROPERTY_CONTROL_ID || name == PANEL_PROPERTY_PANEL_ID) {
             if (value.text.size() > 40)

@@ -1,8 +1,10 @@
 // A station field sends exactly the number typed, or nothing and says so:
 // in every locale, with any restyled panel file, under held and odd keys.
 #include "support.h"
+#include "typed_texts.h"
 
 #include "link/connection.h"
+#include "platform/field_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,31 +19,8 @@
 namespace {
 
 using test::frame;
-
-// Typed text, with D for the locale's decimal separator and O for the other
-// one; the frame's data, or nullptr for a text that must send nothing; what
-// the field shows afterwards (nullptr: what was typed).
-struct Typed {
-    const char *typed;
-    const char *data;
-    const char *shown;
-};
-
-const Typed kTyped[] = {
-    {"500", "01F4", nullptr},        {"0", "0000", nullptr},
-    {"12D9", "000C", nullptr},       {"1234D9", "04D2", nullptr},
-    {"0D99", "0000", nullptr},       {"65535", "FFFF", nullptr},
-    {"65535D99", "FFFF", nullptr},   {"007", "0007", "7"},
-    {"12D90", "000C", "12D9"},       {"12D", "000C", "12"},
-    {"70000", nullptr, nullptr},     {"65536", nullptr, nullptr},
-    {"65535D995", nullptr, nullptr}, {"99999999999999999999", nullptr, nullptr},
-    {"12O9", nullptr, nullptr},      {"2O5", nullptr, nullptr},
-    {"1O000", nullptr, nullptr},     {"1D234", nullptr, nullptr},
-    {"1e3", nullptr, nullptr},       {"-1", nullptr, nullptr},
-    {"+5", nullptr, nullptr},        {"1 000", nullptr, nullptr},
-    {"D5", nullptr, nullptr},        {"abc", nullptr, nullptr},
-    {"", nullptr, nullptr},
-};
+using test::kTyped;
+using test::Typed;
 
 // Station fields as an integrator might leave them after Qt Designer. The
 // shipped file leaves range and decimals at Designer's defaults (0 ... 99.99,
@@ -193,6 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Setting{"ar_EG", Panel::Shipped}, Setting{"fa_IR", Panel::Shipped},
                     Setting{"C", Panel::Narrowed}, Setting{"C", Panel::Loosened}),
     settingName);
+
+// Windows gives a locale's digits but not whether it writes numbers in
+// them; the shared rule that decides there must say what Qt's locale data
+// says here, for every locale with digits of its own and a few without.
+TEST(FieldDigits, TheSharedRuleAgreesWithQtsLocales) {
+    for (const char *name : {"ar_EG", "ar_SA", "ar_IQ", "ar_MA", "ar_DZ", "ar_TN", "ar_LY",
+                             "fa_IR", "ps_AF", "bn_BD", "mr_IN", "ne_NP", "my_MM", "hi_IN",
+                             "ur_PK", "th_TH", "en_US", "de_DE", "ko_KR", "C"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(FieldLocaleOwnDigits(name), QLocale(name).zeroDigit() != QLatin1String("0"));
+    }
+}
 
 // The "Not sent" mark over a field's life; station 4 throughout.
 class NotSentTest : public test::PanelOnLine {

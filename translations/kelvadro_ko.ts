@@ -90,6 +90,10 @@
         <source>Windows has no pseudo-terminals; watch a second adapter wired null-modem to the first</source>
         <translation>Windows에는 의사 터미널이 없습니다. 첫 번째 어댑터에 널 모뎀으로 연결한 두 번째 어댑터를 감시하십시오</translation>
     </message>
+    <message>
+        <source>the time-out cannot be set (%1); a write could wait for ever</source>
+        <translation>시간 제한을 설정할 수 없습니다(%1); 쓰기가 끝없이 기다릴 수 있습니다</translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>

@@ -16,7 +16,6 @@ namespace {
 QEventLoop *mainLoop = nullptr;
 bool quitRequested = false;
 int quitCode = 0;
-int callbackDepth = 0;
 
 bool haveDisplay() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -100,13 +99,6 @@ int QuitUserInterface(int code) {
     return 0;
 }
 
-void engineDispatch(const std::function<void()> &fn) {
-    if (callbackDepth > 0)
-        return;
-    ++callbackDepth;
-    fn();
-    --callbackDepth;
-}
 
 void DisableBreakOnLibraryErrors(void) {
     // This engine never interrupts the program with dialogs of its own: every

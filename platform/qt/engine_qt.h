@@ -18,9 +18,6 @@ class QWidget;
 QWidget *enginePanelWidget(int panel);
 QWidget *engineControlWidget(int panel, int control);
 
-// Runs fn as one callback: callbacks never overlap, so one that arrives
-// while another runs (from inside a modal question) is dropped.
-void engineDispatch(const std::function<void()> &fn);
 
 // The parent for pop-ups: the panel window the operator is looking at.
 QWidget *enginePopupParent();

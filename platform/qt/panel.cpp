@@ -3,6 +3,7 @@
 #include "platform/qt/engine_qt.h"
 #include "platform/qt/panel_file.h"
 #include "platform/qt/port_ring.h"
+#include "platform/panel_registry.h"
 #include "platform/panel_rules.h"
 #include "platform/panel_vocabulary.h"
 
@@ -21,11 +22,9 @@
 
 namespace {
 
-enum class Kind { Numeric, Button, Ring };
-
 struct Control {
-    QPointer<QWidget> widget;
-    Kind kind;
+    QPointer<QWidget> window;
+    ControlKind kind;
     CtrlCallbackPtr callback;
 };
 
@@ -35,29 +34,8 @@ struct Panel {
     std::map<int, Control> controls;
 };
 
-std::map<int, Panel> panels;
-int nextPanelHandle = 1;
-int lastShownPanel = 0;
+PanelRegistry<Panel> panels;
 std::vector<CallbackEntry> registered;
-
-Panel *findPanel(int handle) {
-    auto it = panels.find(handle);
-    return it == panels.end() || !it->second.window ? nullptr : &it->second;
-}
-
-// Looks a control up and checks its kind: 0 with *out set, or an error code.
-int findControl(int panel, int control, Kind kind, Control **out) {
-    Panel *p = findPanel(panel);
-    if (!p)
-        return ENGINE_ERR_PANEL;
-    auto it = p->controls.find(control);
-    if (it == p->controls.end() || !it->second.widget)
-        return ENGINE_ERR_CONTROL;
-    if (it->second.kind != kind)
-        return ENGINE_ERR_TYPE;
-    *out = &it->second;
-    return 0;
-}
 
 // The window icon, once the first panel is on screen: reading the image
 // looks up Qt's image format plugins, which would hold up the first
@@ -102,28 +80,10 @@ class PanelEvents : public QObject {
     }
 
   private:
-    void send(int event) {
-        const int handle = handle_;
-        Panel *p = findPanel(handle);
-        if (!p || !p->callback)
-            return;
-        PanelCallbackPtr callback = p->callback;
-        engineDispatch([=] { callback(handle, event, nullptr, 0, 0); });
-    }
+    void send(int event) { panels.event(handle_, event); }
 
     int handle_;
 };
-
-void sendCommit(int panel, int control) {
-    Panel *p = findPanel(panel);
-    if (!p)
-        return;
-    auto it = p->controls.find(control);
-    if (it == p->controls.end() || !it->second.callback)
-        return;
-    CtrlCallbackPtr callback = it->second.callback;
-    engineDispatch([=] { callback(panel, control, EVENT_COMMIT, nullptr, 0, 0); });
-}
 
 // A property as the shared rules read it.
 PanelValue valueOf(const QVariant &property) {
@@ -132,17 +92,6 @@ PanelValue valueOf(const QVariant &property) {
     value.text = property.toString().toStdString();
     value.isBool = property.typeId() == QMetaType::Bool;
     return value;
-}
-
-Kind kindOf(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::Button:
-        return Kind::Button;
-    case ControlKind::Ring:
-        return Kind::Ring;
-    default:
-        return Kind::Numeric;
-    }
 }
 
 // Reads the engine's properties off a freshly built form into *panel.
@@ -175,7 +124,7 @@ int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
     panel->window = form;
     panel->callback = bound.callback;
     for (const BoundControl &control : bound.controls)
-        panel->controls[control.id] = Control{widgets[int(control.widget)], kindOf(control.kind),
+        panel->controls[control.id] = Control{widgets[int(control.widget)], control.kind,
                                               control.callback};
     return 0;
 }
@@ -185,24 +134,26 @@ void connectPanel(int handle, Panel *panel, const Form &file) {
     for (auto &[cid, control] : panel->controls) {
         const int id = cid;
         switch (control.kind) {
-        case Kind::Numeric: {
-            auto *field = static_cast<NumericField *>(control.widget.data());
+        case ControlKind::Numeric: {
+            auto *field = static_cast<NumericField *>(control.window.data());
             const FormWidget *source = FormFind(file.top, field->objectName().toStdString());
             field->adoptRules(source ? FormFieldValue(*source) : 0);
-            field->onCommit = [handle, id] { sendCommit(handle, id); };
+            field->onCommit = [handle, id] { panels.commit(handle, id); };
             break;
         }
-        case Kind::Button:
-            QObject::connect(static_cast<QPushButton *>(control.widget.data()),
-                             &QPushButton::clicked, [handle, id] { sendCommit(handle, id); });
+        case ControlKind::Button:
+            QObject::connect(static_cast<QPushButton *>(control.window.data()),
+                             &QPushButton::clicked, [handle, id] { panels.commit(handle, id); });
             break;
-        case Kind::Ring: {
-            auto *ring = static_cast<PortRing *>(control.widget.data());
+        case ControlKind::Ring: {
+            auto *ring = static_cast<PortRing *>(control.window.data());
             ring->adoptItems();
             QObject::connect(ring, qOverload<int>(&QComboBox::activated),
-                             [handle, id] { sendCommit(handle, id); });
+                             [handle, id] { panels.commit(handle, id); });
             break;
         }
+        case ControlKind::None:
+            break;
         }
     }
 }
@@ -246,88 +197,86 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         engineReport(path, why);
         return rc;
     }
-    const int handle = nextPanelHandle++;
-    Panel &stored = panels[handle] = panel;
-    connectPanel(handle, &stored, file);
+    const int handle = panels.add(panel);
+    connectPanel(handle, panels.find(handle), file);
     return handle;
 }
 
 int DisplayPanel(int panel) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     if (!p)
         return ENGINE_ERR_PANEL;
     p->window->show();
     p->window->raise();
     p->window->activateWindow();
-    lastShownPanel = panel;
+    panels.shown(panel);
     return 0;
 }
 
 int DiscardPanel(int panel) {
-    auto it = panels.find(panel);
-    if (it == panels.end())
-        return ENGINE_ERR_PANEL;
     // Forget the panel before its widgets go: focus moving out of a field
     // while they are torn down must not reach a callback.
-    QPointer<QWidget> window = it->second.window;
-    panels.erase(it);
-    delete window.data();
+    Panel gone;
+    if (!panels.take(panel, &gone))
+        return ENGINE_ERR_PANEL;
+    delete gone.window.data();
     return 0;
 }
 
 QWidget *enginePanelWidget(int panel) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     return p ? p->window.data() : nullptr;
 }
 
 QWidget *engineControlWidget(int panel, int control) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     if (!p)
         return nullptr;
     auto it = p->controls.find(control);
-    return it == p->controls.end() ? nullptr : it->second.widget.data();
+    return it == p->controls.end() ? nullptr : it->second.window.data();
 }
 
 QWidget *enginePopupParent() {
     if (QWidget *active = QApplication::activeWindow())
         return active;
-    return enginePanelWidget(lastShownPanel);
+    Panel *shown = panels.lastShown();
+    return shown ? shown->window.data() : nullptr;
 }
 
 int GetCtrlVal(int panel, int control, int *value) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Ring, &c);
+    const int rc = panels.control(panel, control, ControlKind::Ring, &c);
     if (rc < 0)
         return rc;
     // A ring item's value is its 1-based position; 0 for an empty ring.
-    *value = static_cast<QComboBox *>(c->widget.data())->currentIndex() + 1;
+    *value = static_cast<QComboBox *>(c->window.data())->currentIndex() + 1;
     return 0;
 }
 
 int GetCtrlVal(int panel, int control, float *value) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Numeric, &c);
+    const int rc = panels.control(panel, control, ControlKind::Numeric, &c);
     if (rc < 0)
         return rc;
-    *value = static_cast<float>(static_cast<NumericField *>(c->widget.data())->value());
+    *value = static_cast<float>(static_cast<NumericField *>(c->window.data())->value());
     return 0;
 }
 
 int GetCtrlIndex(int panel, int control, int *index) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Ring, &c);
+    const int rc = panels.control(panel, control, ControlKind::Ring, &c);
     if (rc < 0)
         return rc;
-    *index = static_cast<QComboBox *>(c->widget.data())->currentIndex();
+    *index = static_cast<QComboBox *>(c->window.data())->currentIndex();
     return *index < 0 ? ENGINE_ERR_RANGE : 0;
 }
 
 int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Ring, &c);
+    const int rc = panels.control(panel, control, ControlKind::Ring, &c);
     if (rc < 0)
         return rc;
-    auto *ring = static_cast<QComboBox *>(c->widget.data());
+    auto *ring = static_cast<QComboBox *>(c->window.data());
     label->clear();
     if (index < 0 || index >= ring->count())
         return ENGINE_ERR_RANGE;
@@ -336,7 +285,7 @@ int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
 }
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     if (!p)
         return ENGINE_ERR_PANEL;
     QWidget *widget = engineControlWidget(panel, control);
@@ -350,18 +299,11 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         auto *field = dynamic_cast<NumericField *>(widget);
         if (!field)
             return ENGINE_ERR_TYPE;
-        switch (value) {
-        case SEND_STATE_SENT:
-            field->setSendMark(NumericField::Mark::None);
-            return 0;
-        case SEND_STATE_PORT_CLOSED:
-            field->setSendMark(NumericField::Mark::PortClosed);
-            return 0;
-        case SEND_STATE_FAILED:
-            field->setSendMark(NumericField::Mark::SendFailed);
-            return 0;
-        }
-        return ENGINE_ERR_ARGUMENT;
+        FieldMark mark;
+        const int rc = PanelSendStateMark(value, &mark);
+        if (rc == 0)
+            field->setSendMark(mark);
+        return rc;
     }
     }
     return ENGINE_ERR_ARGUMENT;

@@ -240,20 +240,13 @@ int ComWrt(int port, const char *bytes, int count) {
         device.clear(QSerialPort::Output);
         device.clearError();
     }
-    const qint64 written = count - pending;
-    if (written == count) {
+    Reason why;
+    const int outcome = LineWriteOutcome(count - pending, count, &why);
+    if (*why.text)
+        fail(port, p->name, engineReason("Line", why));
+    else
         lastErrors.erase(port);
-        return count;
-    }
-    if (written > 0) {
-        fail(port, p->name,
-             lineText(LineReasons::kPartial)
-                 .arg(written)
-                 .arg(count));
-        return static_cast<int>(written);
-    }
-    fail(port, p->name, lineText(LineReasons::kNothingWritten));
-    return ENGINE_ERR_TIMEOUT;
+    return outcome;
 }
 
 int CloseCom(int port) {

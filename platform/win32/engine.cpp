@@ -18,7 +18,6 @@ HINSTANCE instance = nullptr;
 bool started = false;
 bool boxes = true;
 const char *programName = "kelvadro";
-bool inCallback = false;
 
 } // namespace
 
@@ -90,13 +89,6 @@ void engineSetBoxes(bool shown) {
     boxes = shown;
 }
 
-void engineDispatch(const std::function<void()> &fn) {
-    if (inCallback)
-        return;
-    inCallback = true;
-    fn();
-    inCallback = false;
-}
 
 HINSTANCE engineInstance() {
     return instance;
@@ -145,13 +137,35 @@ HFONT engineFontFor(UINT dpi) {
     return made;
 }
 
+namespace {
+std::wstring fieldLocaleName; // empty: the user's
+} // namespace
+
+void engineSetFieldLocale(const wchar_t *name) {
+    fieldLocaleName = name ? name : L"";
+}
+
 FieldLocale engineFieldLocale() {
     FieldLocale locale;
+    const wchar_t *name = fieldLocaleName.empty() ? LOCALE_NAME_USER_DEFAULT : fieldLocaleName.c_str();
     wchar_t separator[8] = {};
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, 8) > 1) {
+    if (GetLocaleInfoEx(name, LOCALE_SDECIMAL, separator, 8) > 1) {
         locale.separator.clear();
         for (const wchar_t *c = separator; *c; ++c)
             locale.separator += char32_t(*c);
+    }
+    // The locale's own digits, where it writes numbers in them: the same
+    // locales as on Linux, whatever Windows' digit substitution says.
+    wchar_t localeName[LOCALE_NAME_MAX_LENGTH] = {};
+    wchar_t digits[16] = {};
+    if (GetLocaleInfoEx(name, LOCALE_SNAME, localeName, LOCALE_NAME_MAX_LENGTH) > 1 &&
+        FieldLocaleOwnDigits(engineUtf8(localeName)) &&
+        GetLocaleInfoEx(name, LOCALE_SNATIVEDIGITS, digits, 16) == 11) {
+        bool run = digits[0] != L'0';
+        for (int i = 1; i < 10; ++i)
+            run = run && digits[i] == wchar_t(digits[0] + i);
+        if (run)
+            locale.zero = char32_t(digits[0]);
     }
     return locale;
 }
@@ -188,21 +202,39 @@ HWND panelOf(HWND window) {
 
 } // namespace
 
+bool engineDialogMessage(MSG *msg) {
+    HWND panel = panelOf(msg->hwnd);
+    if (!panel)
+        return false;
+    // Enter and Escape that no control wants are the dialog manager's OK
+    // and Cancel, which would press whatever control has ID 1 or 2; a
+    // panel has neither (no default button: Space presses the focused one,
+    // as in Qt), so they go to the control as plain keys.
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam,
+                                          reinterpret_cast<LPARAM>(msg));
+        if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
+            return false;
+    }
+    return IsDialogMessageW(panel, msg) != 0;
+}
+
 int RunUserInterface(void) {
     if (!started)
         return ENGINE_ERR_NOT_STARTED;
-    quitting = false;
     MSG msg;
+    // A quit asked for before the loop runs ends it at once.
     while (!quitting) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1)
             break;
-        HWND panel = panelOf(msg.hwnd);
-        if (panel && IsDialogMessageW(panel, &msg))
+        if (engineDialogMessage(&msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    quitting = false;
     return quitCode;
 }
 

@@ -33,9 +33,6 @@ void engineSetBoxes(bool shown);
 // The name the reports start with ("kelvadro", "kelvadro-monitor").
 void engineSetProgramName(const char *name);
 
-// Runs fn as one callback: callbacks never overlap, so one that arrives
-// while another runs (from inside a modal question) is dropped.
-void engineDispatch(const std::function<void()> &fn);
 
 // The window behind a panel handle and a control ID; nullptr when unknown.
 HWND enginePanelWindow(int panel);
@@ -44,6 +41,10 @@ HWND engineControlWindow(int panel, int control);
 HWND enginePopupOwner();
 
 HINSTANCE engineInstance();
+
+// What the event loop does with a message before dispatching it: a panel's
+// keyboard navigation, as in a dialog. True: handled.
+bool engineDialogMessage(MSG *msg);
 
 // The DPI a window is shown at (the system's where Windows does not say).
 UINT engineDpiOf(HWND window);
@@ -62,13 +63,16 @@ void engineSetNote(HWND control, const std::string &text);
 // The panel is going: its tooltip goes with it.
 void engineForgetNotes(HWND panel);
 
-// The user's decimal separator, for numeric fields.
+// The user's decimal separator and digits, for numeric fields.
 FieldLocale engineFieldLocale();
+// Another locale's in their place ("ar-EG"); nullptr: the user's again.
+void engineSetFieldLocale(const wchar_t *name);
 
 // Messages the engine posts to itself.
 enum {
     WM_ENGINE_LISTED = WM_APP + 1, // a port listing is ready (lParam: the ring)
     WM_ENGINE_SHOWN = WM_APP + 2,  // the panel is on screen (lParam: a ring)
+    WM_ENGINE_LEFT = WM_APP + 3,   // the focus has left an edited field
 };
 
 #endif

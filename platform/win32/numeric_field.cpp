@@ -197,13 +197,19 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
     case WM_KILLFOCUS: {
         const LRESULT result = DefSubclassProc(edit, message, w, l);
         // Only a move to another control of the panel leaves the field;
-        // another program or a question taking activation does not.
+        // another program or a question taking activation does not. The
+        // commit waits until the focus has moved: it may ask a question,
+        // and no window may be shown while the focus is changing.
         HWND to = reinterpret_cast<HWND>(w);
         const bool leaving = to && GetAncestor(to, GA_ROOT) == GetAncestor(edit, GA_ROOT);
         if (leaving && f.state.edited)
-            commit(f);
+            PostMessageW(edit, WM_ENGINE_LEFT, 0, 0);
         return result;
     }
+    case WM_ENGINE_LEFT:
+        if (f.state.edited && GetFocus() != edit)
+            commit(f);
+        return 0;
     case WM_NCPAINT: {
         const LRESULT result = DefSubclassProc(edit, message, w, l);
         drawFrame(f);

@@ -2,6 +2,7 @@
 // its callbacks bound by name, its layouts kept on resize, and the control
 // operations.
 #include "platform/win32/engine_win32.h"
+#include "platform/panel_registry.h"
 #include "platform/panel_vocabulary.h"
 #include "platform/win32/form_layout.h"
 #include "platform/win32/layout.h"
@@ -24,11 +25,9 @@ const wchar_t kPanelClass[] = L"KelvadroPanel";
 // A drop-down list's window is as tall as its open list, at 96 DPI.
 const int kDropDownHeight = 240;
 
-enum class Kind { Numeric, Button, Ring };
-
 struct Control {
     HWND window;
-    Kind kind;
+    ControlKind kind;
     CtrlCallbackPtr callback;
 };
 
@@ -61,54 +60,14 @@ struct Panel {
     std::vector<HBRUSH> brushes;
 };
 
-std::map<int, Panel> panels;
-int nextPanelHandle = 1;
-int lastShownPanel = 0;
+PanelRegistry<Panel> panels;
 std::vector<CallbackEntry> registered;
 
-Panel *findPanel(int handle) {
-    auto it = panels.find(handle);
-    return it == panels.end() || !it->second.window ? nullptr : &it->second;
-}
-
 int handleOf(HWND window) {
-    for (const auto &[handle, panel] : panels)
+    for (const auto &[handle, panel] : panels.all())
         if (panel.window == window)
             return handle;
     return 0;
-}
-
-// Looks a control up and checks its kind: 0 with *out set, or an error code.
-int findControl(int panel, int control, Kind kind, Control **out) {
-    Panel *p = findPanel(panel);
-    if (!p)
-        return ENGINE_ERR_PANEL;
-    auto it = p->controls.find(control);
-    if (it == p->controls.end())
-        return ENGINE_ERR_CONTROL;
-    if (it->second.kind != kind)
-        return ENGINE_ERR_TYPE;
-    *out = &it->second;
-    return 0;
-}
-
-void sendCommit(int panel, int control) {
-    Panel *p = findPanel(panel);
-    if (!p)
-        return;
-    auto it = p->controls.find(control);
-    if (it == p->controls.end() || !it->second.callback)
-        return;
-    CtrlCallbackPtr callback = it->second.callback;
-    engineDispatch([=] { callback(panel, control, EVENT_COMMIT, nullptr, 0, 0); });
-}
-
-void sendPanelEvent(int panel, int event) {
-    Panel *p = findPanel(panel);
-    if (!p || !p->callback)
-        return;
-    PanelCallbackPtr callback = p->callback;
-    engineDispatch([=] { callback(panel, event, nullptr, 0, 0); });
 }
 
 int scaled(const Panel &p, int pixels) {
@@ -260,11 +219,11 @@ LRESULT colour(const Panel *p, HDC dc, HWND control, bool staticText) {
 
 LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     const int handle = handleOf(window);
-    Panel *p = handle ? findPanel(handle) : nullptr;
+    Panel *p = handle ? panels.find(handle) : nullptr;
     switch (message) {
     case WM_CLOSE:
         // A close request never closes the panel by itself: the program decides.
-        sendPanelEvent(handle, EVENT_CLOSE);
+        panels.event(handle, EVENT_CLOSE);
         return 0;
     case WM_ACTIVATE:
         if (!p)
@@ -273,13 +232,13 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             HWND focus = GetFocus();
             if (focus && IsChild(window, focus))
                 p->lastFocus = focus;
-            sendPanelEvent(handle, EVENT_LOST_FOCUS);
+            panels.event(handle, EVENT_LOST_FOCUS);
         } else {
             HWND focus = p->lastFocus && IsWindowEnabled(p->lastFocus) ? p->lastFocus
                                                                         : firstTabStop(window);
             if (focus)
                 SetFocus(focus);
-            sendPanelEvent(handle, EVENT_GOT_FOCUS);
+            panels.event(handle, EVENT_GOT_FOCUS);
         }
         return 0;
     case WM_COMMAND: {
@@ -290,9 +249,9 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         switch (HIWORD(w)) {
         case BN_CLICKED: {
             auto it = p->controls.find(id);
-            if (it != p->controls.end() && it->second.kind == Kind::Button &&
+            if (it != p->controls.end() && it->second.kind == ControlKind::Button &&
                 it->second.window == control)
-                sendCommit(handle, id);
+                panels.commit(handle, id);
             return 0;
         }
         case EN_CHANGE:
@@ -305,7 +264,7 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             engineRingClosedUp(control);
             return 0;
         case CBN_SELENDOK:
-            sendCommit(handle, id);
+            panels.commit(handle, id);
             return 0;
         default:
             break;
@@ -330,7 +289,7 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             // On screen: now the machine may be asked for its ports.
             p->painted = true;
             for (const auto &[id, control] : p->controls)
-                if (control.kind == Kind::Ring)
+                if (control.kind == ControlKind::Ring)
                     PostMessageW(window, WM_ENGINE_SHOWN, 0,
                                  reinterpret_cast<LPARAM>(control.window));
         }
@@ -582,12 +541,8 @@ class Builder {
                             engineIsField(made) ? std::string()
                                                 : labelText(form_, widget, "accessibleDescription"));
         paint(made, look);
-        if (bound) {
-            const Kind kind = bound->kind == ControlKind::Numeric ? Kind::Numeric
-                              : bound->kind == ControlKind::Button ? Kind::Button
-                                                                   : Kind::Ring;
-            panel->controls[bound->id] = Control{made, kind, bound->callback};
-        }
+        if (bound)
+            panel->controls[bound->id] = Control{made, bound->kind, bound->callback};
     }
 
     void paint(HWND made, const PanelLook &look) {
@@ -754,9 +709,10 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         engineReportFatal(path, engineSystemError(GetLastError()));
         return ENGINE_ERR_FORMAT;
     }
-    const int handle = nextPanelHandle++;
-    Panel &panel = panels[handle];
-    panel.window = window;
+    Panel made;
+    made.window = window;
+    const int handle = panels.add(std::move(made));
+    Panel &panel = *panels.find(handle);
     panel.callback = bound.callback;
     panel.form = std::make_shared<Form>(std::move(form));
     FormDescribe(*panel.form, &panel.widgets); // pointers into the panel's own copy
@@ -776,9 +732,9 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         panel.placed = builder.placed;
     }
     for (auto &[id, control] : panel.controls)
-        if (control.kind == Kind::Numeric) {
+        if (control.kind == ControlKind::Numeric) {
             const int cid = id;
-            engineFieldOnCommit(control.window, [handle, cid] { sendCommit(handle, cid); });
+            engineFieldOnCommit(control.window, [handle, cid] { panels.commit(handle, cid); });
         }
     // The form's size from its geometry, never below what its layout needs
     // nor below or above the limits it sets itself.
@@ -808,38 +764,37 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
 }
 
 int DisplayPanel(int panel) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     if (!p)
         return ENGINE_ERR_PANEL;
     ShowWindow(p->window, SW_SHOW);
     SetForegroundWindow(p->window);
     if (HWND first = firstTabStop(p->window))
         SendMessageW(p->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
-    lastShownPanel = panel;
+    panels.shown(panel);
     return 0;
 }
 
 int DiscardPanel(int panel) {
-    auto it = panels.find(panel);
-    if (it == panels.end())
-        return ENGINE_ERR_PANEL;
     // Forget the panel before its windows go: focus moving out of a field
     // while they are torn down must not reach a callback.
-    Panel gone = std::move(it->second);
-    panels.erase(it);
+    Panel gone;
+    if (!panels.take(panel, &gone))
+        return ENGINE_ERR_PANEL;
     DestroyWindow(gone.window);
     engineForgetNotes(gone.window);
+    engineForgetRings(gone.window);
     forget(gone);
     return 0;
 }
 
 HWND enginePanelWindow(int panel) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     return p ? p->window : nullptr;
 }
 
 HWND engineControlWindow(int panel, int control) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     if (!p)
         return nullptr;
     auto it = p->controls.find(control);
@@ -850,12 +805,13 @@ HWND enginePopupOwner() {
     HWND active = GetActiveWindow();
     if (active && handleOf(active))
         return active;
-    return enginePanelWindow(lastShownPanel);
+    Panel *shown = panels.lastShown();
+    return shown ? shown->window : nullptr;
 }
 
 int GetCtrlVal(int panel, int control, int *value) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Ring, &c);
+    const int rc = panels.control(panel, control, ControlKind::Ring, &c);
     if (rc < 0)
         return rc;
     // A ring item's value is its 1-based position; 0 for an empty ring.
@@ -865,7 +821,7 @@ int GetCtrlVal(int panel, int control, int *value) {
 
 int GetCtrlVal(int panel, int control, float *value) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Numeric, &c);
+    const int rc = panels.control(panel, control, ControlKind::Numeric, &c);
     if (rc < 0)
         return rc;
     *value = static_cast<float>(engineFieldValue(c->window));
@@ -874,7 +830,7 @@ int GetCtrlVal(int panel, int control, float *value) {
 
 int GetCtrlIndex(int panel, int control, int *index) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Ring, &c);
+    const int rc = panels.control(panel, control, ControlKind::Ring, &c);
     if (rc < 0)
         return rc;
     *index = int(SendMessageW(c->window, CB_GETCURSEL, 0, 0));
@@ -883,7 +839,7 @@ int GetCtrlIndex(int panel, int control, int *index) {
 
 int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
     Control *c = nullptr;
-    const int rc = findControl(panel, control, Kind::Ring, &c);
+    const int rc = panels.control(panel, control, ControlKind::Ring, &c);
     if (rc < 0)
         return rc;
     label->clear();
@@ -898,7 +854,7 @@ int GetLabelFromIndex(int panel, int control, int index, std::string *label) {
 }
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
-    Panel *p = findPanel(panel);
+    Panel *p = panels.find(panel);
     if (!p)
         return ENGINE_ERR_PANEL;
     HWND window = engineControlWindow(panel, control);
@@ -914,18 +870,11 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_SEND_STATE:
         if (!engineIsField(window))
             return ENGINE_ERR_TYPE;
-        switch (value) {
-        case SEND_STATE_SENT:
-            engineFieldSetSendMark(window, FieldMark::None);
-            return 0;
-        case SEND_STATE_PORT_CLOSED:
-            engineFieldSetSendMark(window, FieldMark::PortClosed);
-            return 0;
-        case SEND_STATE_FAILED:
-            engineFieldSetSendMark(window, FieldMark::SendFailed);
-            return 0;
-        }
-        return ENGINE_ERR_ARGUMENT;
+        FieldMark mark;
+        const int rc = PanelSendStateMark(value, &mark);
+        if (rc == 0)
+            engineFieldSetSendMark(window, mark);
+        return rc;
     }
     return ENGINE_ERR_ARGUMENT;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 struct Ring {
+    HWND panel = nullptr;
     HWND combo = nullptr;
     std::vector<std::string> fileItems;
     bool listsPorts = false;
@@ -226,6 +227,7 @@ HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items
     if (!combo)
         return nullptr;
     auto ring = std::make_unique<Ring>();
+    ring->panel = parent;
     ring->combo = combo;
     ring->fileItems = items;
     ring->listsPorts = listsPorts;
@@ -237,8 +239,10 @@ HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items
     return combo;
 }
 
-bool engineIsRing(HWND ring) {
-    return find(ring) != nullptr;
+void engineForgetRings(HWND panel) {
+    // A listing thread still running holds its own share of what it fills.
+    for (auto it = rings.begin(); it != rings.end();)
+        it = it->second->panel == panel ? rings.erase(it) : std::next(it);
 }
 
 void engineRingShown(HWND ring) {

@@ -2,8 +2,9 @@
 // first, then the machine's COM ports (the ports device class merged with
 // HARDWARE\DEVICEMAP\SERIALCOMM), each once, COM2 before COM10. The machine
 // is asked on a thread of its own once the panel is on screen (the panel
-// need not wait for it) and each time the list drops down; a listing that arrives while the list is open waits
-// until it closes, and the selection stays (shared rule: ring_rules.h).
+// need not wait for it) and each time the list drops down; a listing that
+// arrives while the list is open waits until it closes, and the selection
+// stays (shared rule: ring_rules.h).
 #ifndef KELVADRO_PLATFORM_WIN32_PORT_RING_H
 #define KELVADRO_PLATFORM_WIN32_PORT_RING_H
 
@@ -14,7 +15,8 @@
 
 HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items,
                       bool listsPorts);
-bool engineIsRing(HWND ring);
+// The panel is gone: its rings go with it.
+void engineForgetRings(HWND panel);
 // The panel's notifications for the ring: its first paint, CBN_DROPDOWN,
 // CBN_CLOSEUP, and WM_ENGINE_LISTED.
 void engineRingShown(HWND ring);

@@ -109,7 +109,14 @@ int openDevice(int number, Port &port) {
     // (some do) still works, so a refusal is not a failure.
     SetupComm(device, DWORD(port.inputQueue), DWORD(port.outputQueue));
     port.device = device;
-    setTimeouts(port);
+    if (!setTimeouts(port)) {
+        const DWORD error = GetLastError();
+        CloseHandle(device);
+        port.device = INVALID_HANDLE_VALUE;
+        fail(number, port.name,
+             ReasonFormat(lineText(LineReasons::kTimeoutNotSet), {engineSystemError(error)}));
+        return ENGINE_ERR_DEVICE;
+    }
     PurgeComm(device, PURGE_TXCLEAR | PURGE_RXCLEAR);
     port.failed = false;
     lastErrors.erase(number);
@@ -164,8 +171,11 @@ int SetComTime(int port, double seconds) {
     // 0 would mean no time-out at all to the driver: a write that could
     // block the panel for ever.
     it->second.timeoutMs = std::max<DWORD>(1, DWORD(seconds * 1000 + 0.5));
-    if (!it->second.failed)
-        setTimeouts(it->second);
+    if (!it->second.failed && !setTimeouts(it->second)) {
+        fail(port, it->second.name,
+             ReasonFormat(lineText(LineReasons::kTimeoutNotSet), {engineSystemError(GetLastError())}));
+        return ENGINE_ERR_DEVICE;
+    }
     return 0;
 }
 
@@ -192,21 +202,17 @@ int ComWrt(int port, const char *bytes, int count) {
         failPort(port, p, GetLastError());
         return ENGINE_ERR_DEVICE;
     }
-    if (int(written) == count) {
-        lastErrors.erase(port);
-        return count;
-    }
     // The rest of a frame that missed its time-out must not go out later,
     // glued to whatever is written next.
-    PurgeComm(p.device, PURGE_TXABORT | PURGE_TXCLEAR);
-    if (written > 0) {
-        fail(port, p.name,
-             ReasonFormat(lineText(LineReasons::kPartial),
-                          {std::to_string(written), std::to_string(count)}));
-        return int(written);
-    }
-    fail(port, p.name, lineText(LineReasons::kNothingWritten));
-    return ENGINE_ERR_TIMEOUT;
+    if (int(written) != count)
+        PurgeComm(p.device, PURGE_TXABORT | PURGE_TXCLEAR);
+    Reason why;
+    const int outcome = LineWriteOutcome(written, count, &why);
+    if (*why.text)
+        fail(port, p.name, engineReason("Line", why));
+    else
+        lastErrors.erase(port);
+    return outcome;
 }
 
 int CloseCom(int port) {

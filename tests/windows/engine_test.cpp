@@ -2,6 +2,7 @@
 // as on Linux, controls found by their IDs, the commit rules driven by the
 // key messages Windows sends, the port ring and the questions.
 #include "panel_files.h"
+#include "typed_texts.h"
 
 #include "app/shell.h"
 #include "link/connection.h"
@@ -476,11 +477,159 @@ TEST_F(PanelTest, CommitsOnlyOnPurpose) {
     key(6, VK_NEXT);
     EXPECT_EQ(windowText(field(6)), "007") << "no stepping";
     SetFocus(field(7));
+    EXPECT_EQ(commits.size(), 2u)
+        << "nothing is committed while the focus moves: a commit may ask a question";
     pump();
-    ASSERT_EQ(commits.size(), 3u) << "leaving after an edit commits";
+    ASSERT_EQ(commits.size(), 3u) << "leaving after an edit commits, once the focus has moved";
+    EXPECT_EQ(GetFocus(), field(7));
     EXPECT_EQ(commits[2].control, 6);
     EXPECT_EQ(commits[2].value, 7.0f);
     EXPECT_EQ(windowText(field(6)), "7") << "the number's shortest form";
+}
+
+// The same typed texts as on Linux, in locales with a comma, with digits of
+// their own (typed in ASCII and in the locale's), each committed by Enter
+// and by leaving the field, then sent again by Enter.
+class DigitsTest : public PanelTest, public testing::WithParamInterface<const wchar_t *> {
+  protected:
+    void SetUp() override {
+        engineSetFieldLocale(GetParam());
+        PanelTest::SetUp();
+    }
+    void TearDown() override {
+        PanelTest::TearDown();
+        engineSetFieldLocale(nullptr);
+    }
+    // D and O in a row's text: the locale's decimal separator and another
+    // one; with own, the locale's digits for the ASCII ones.
+    static std::wstring spelled(const char *text, bool own = false) {
+        const FieldLocale locale = engineFieldLocale();
+        const std::wstring separator(locale.separator.begin(), locale.separator.end());
+        std::wstring out;
+        for (const char *c = text; *c; ++c) {
+            if (*c == 'D')
+                out += separator;
+            else if (*c == 'O')
+                out += separator == L"." ? L"," : L".";
+            else if (own && *c >= '0' && *c <= '9')
+                out += wchar_t(locale.zero + char32_t(*c - '0'));
+            else
+                out += wchar_t(*c);
+        }
+        return out;
+    }
+};
+
+TEST_P(DigitsTest, SendsExactlyTheNumberTypedOrNothing) {
+    const std::wstring name = GetParam();
+    const bool ownDigits = engineFieldLocale().zero != U'0';
+    EXPECT_EQ(ownDigits, name == L"ar-EG" || name == L"fa-IR") << "the same locales as on Linux";
+    EXPECT_EQ(spelled("D") == L",", name == L"de-DE");
+    int station = 1;
+    for (const test::Typed &row : test::kTyped) {
+        for (bool own : {false, true}) {
+            if (own && !ownDigits)
+                continue;
+            for (bool byEnter : {true, false}) {
+                const std::wstring typed = spelled(row.typed, own);
+                SCOPED_TRACE(testing::Message() << "row \"" << row.typed << "\"" << (own ? " in own digits" : "")
+                                                << (byEnter ? ", Enter" : ", left"));
+                station = station % 9 + 1; // station 10 is left to leave to
+                const std::size_t before = commits.size();
+                // Emptied by a key first, as an operator would: an empty
+                // text is a row of its own.
+                type(station, L"\b");
+                type(station, typed);
+                EXPECT_EQ(engineWide(windowText(field(station))), typed) << "every key stays as typed";
+                if (byEnter) {
+                    key(station, VK_RETURN);
+                } else {
+                    SetFocus(field(10));
+                    pump();
+                }
+                if (!row.data) {
+                    EXPECT_EQ(commits.size(), before) << "a refused text commits nothing";
+                    EXPECT_EQ(engineWide(windowText(field(station))), typed);
+                    EXPECT_EQ(engineFieldNote(field(station)).rfind("Not sent: enter a number from 0 to 65535", 0), 0u);
+                    continue;
+                }
+                ASSERT_EQ(commits.size(), before + 1);
+                EXPECT_EQ(commits.back().control, 12 - station);
+                EXPECT_EQ(long(commits.back().value), std::strtol(row.data, nullptr, 16));
+                EXPECT_EQ(engineWide(windowText(field(station))),
+                          spelled(row.shown ? row.shown : row.typed, ownDigits))
+                    << "a committed number is shown in the locale's digits";
+                key(station, VK_RETURN);
+                ASSERT_EQ(commits.size(), before + 2) << "Enter again sends what the field shows";
+                EXPECT_EQ(long(commits.back().value), std::strtol(row.data, nullptr, 16));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DigitsTest,
+                         testing::Values(L"en-US", L"de-DE", L"ko-KR", L"ar-EG", L"fa-IR"),
+                         [](const testing::TestParamInfo<const wchar_t *> &row) {
+                             return rowName(engineUtf8(row.param).c_str());
+                         });
+
+// The event loop's own handling, as RunUserInterface does it.
+void pumpAsTheLoop() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (engineDialogMessage(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// The dialog manager turns Enter and Escape into OK (ID 1) and Cancel (ID
+// 2); a panel whose Open button has either ID must not be pressed by them.
+// Seen failing with the loop's filter removed (wine presses ID 2 on Escape).
+TEST(DialogKeys, EnterAndEscapePressNoControlByItsId) {
+    for (const int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        commits.clear();
+        RegisterCallbacks(kRecording, 3);
+        TemporaryFolder folder;
+        const std::string path = folder.file("Kelvadro.uir");
+        std::string text = shippedPanel();
+        // Open takes the ID; the station field that had it takes Open's.
+        const std::string from = "<number>" + std::to_string(id == 1 ? 11 : id) + "</number>";
+        const std::string open = "<number>12</number>";
+        text.replace(text.find(open), open.size(), "<number>99</number>");
+        text.replace(text.find(from), from.size(), open);
+        text.replace(text.find("<number>99</number>"), 19, "<number>" + std::to_string(id) + "</number>");
+        writeFile(path, text);
+        const int handle = LoadPanel(0, path.c_str(), 1);
+        ASSERT_GT(handle, 0);
+        DisplayPanel(handle);
+        pump(50);
+        HWND ring = engineControlWindow(handle, 13);
+        HWND button = engineControlWindow(handle, id);
+        ASSERT_EQ(className(button), "Button");
+        for (const WPARAM vk : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
+            SetFocus(ring);
+            PostMessageW(ring, WM_KEYDOWN, vk, 1);
+            PostMessageW(ring, WM_KEYUP, vk, 1 | (1u << 31) | (1 << 30));
+            pumpAsTheLoop();
+            EXPECT_TRUE(commits.empty()) << (vk == VK_ESCAPE ? "Escape" : "Enter")
+                                         << " in the ring pressed the button with ID " << id;
+        }
+        SetFocus(button);
+        PostMessageW(button, WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(button, WM_KEYUP, VK_RETURN, 1 | (1u << 31) | (1 << 30));
+        pumpAsTheLoop();
+        EXPECT_TRUE(commits.empty()) << "Enter presses no button: a panel has no default one";
+        PostMessageW(button, WM_KEYDOWN, VK_SPACE, 1);
+        PostMessageW(button, WM_KEYUP, VK_SPACE, 1 | (1u << 31) | (1 << 30));
+        pumpAsTheLoop();
+        ASSERT_EQ(commits.size(), 1u) << "Space presses the focused button";
+        EXPECT_EQ(commits[0].control, id);
+        DiscardPanel(handle);
+        pump();
+    }
 }
 
 TEST_F(PanelTest, DimmingMakesAControlInoperable) {

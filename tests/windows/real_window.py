@@ -92,7 +92,9 @@ def main():
         question = screen.window("주의!")
         time.sleep(0.3)
         screen.screenshot(question, question_shot)
-        screen.keys(question, "Escape")
+        # As on Windows: a Yes/No box has no Cancel, Escape does nothing
+        # there (wine would take it as No), and N answers No.
+        screen.keys(question, "n")
         check(screen.gone("주의!"), "No closes the question")
         time.sleep(0.3)
         check(app.poll() is None, "No keeps the program running")
