@@ -281,7 +281,10 @@ TEST_F(VirtualLine, AMonitorThatEndedLeavesNothingListed) {
         {
             Monitor monitor({"--virtual"});
             ASSERT_EQ(engineListPorts().size(), 1) << monitor.output().toStdString();
-            monitor.interrupt(signal);
+            // A clean end, not a crash or a sanitizer's report after the
+            // link is gone; a kill leaves no status.
+            EXPECT_EQ(monitor.interrupt(signal), signal == SIGKILL ? -1 : 0)
+                << monitor.output().toStdString();
         }
         if (signal != SIGKILL) {
             // Its terminal or its output closed: it takes its line back.
@@ -318,7 +321,10 @@ TEST_F(VirtualLine, ALeftOverLinkToAReusedPtyIsNeitherListedNorOpened) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ComErrorText(1),
               "virtual line: its monitor has ended; start kelvadro-monitor --virtual again");
-    EXPECT_EQ(terminal.readAll(20), "");
+    // What the panel would do next: send a frame. None reaches the shell.
+    const std::string sent = frame(4, "01F4");
+    EXPECT_LT(ComWrt(1, sent.data(), int(sent.size())), 0);
+    EXPECT_EQ(terminal.readAll(50), "");
     CloseCom(1);
     engineSetPortLister(nullptr);
 }

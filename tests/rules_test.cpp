@@ -111,8 +111,16 @@ TEST(FieldState, MarkFollowsWhatTheStationHas) {
     EXPECT_EQ(shown, U"42");
     EXPECT_EQ(value, 42);
     EXPECT_EQ(state.mark(shown), FieldMark::Unconfirmed) << "until the program says it went out";
-    state.committedMark = FieldMark::None;
+    // What the program says, as the engines take it (ATTR_SEND_STATE).
+    ASSERT_EQ(PanelSendStateMark(SEND_STATE_FAILED, &state.committedMark), 0);
+    EXPECT_EQ(state.mark(shown), FieldMark::SendFailed);
+    state.edit();
+    EXPECT_EQ(state.mark(U"43"), FieldMark::Edited);
+    EXPECT_EQ(state.mark(U"42"), FieldMark::SendFailed) << "typed back: still not sent";
+    ASSERT_EQ(PanelSendStateMark(SEND_STATE_SENT, &state.committedMark), 0);
     EXPECT_EQ(state.mark(U"42"), FieldMark::None);
+    EXPECT_EQ(PanelSendStateMark(99, &state.committedMark), ENGINE_ERR_ARGUMENT);
+    EXPECT_EQ(state.mark(U"42"), FieldMark::None) << "an unknown state changes nothing";
 
     state.edit();
     EXPECT_FALSE(state.commit(U"70000", kDot, &value, &shown));

@@ -184,13 +184,29 @@ class Screen:
                       + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
+def window_pixels(screen, wid):
+    """A window's pixels: (width, height, BGRX bytes)."""
+    window = screen.x.create_resource_object("window", wid)
+    width, height = screen.size(wid)
+    return width, height, window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+
+
+def dark_share(width, height, data):
+    """The share of a picture's pixels that are dark, as text is."""
+    dark = sum(1 for i in range(0, width * height * 4, 4)
+               if data[i] + data[i + 1] + data[i + 2] < 3 * 110)
+    return dark / float(width * height)
+
+
 def missing_glyph_boxes(screen, wid):
     """How many glyph-sized hollow rectangles a window shows: the box a font
     draws for a character it has no glyph for. Text in a script the font
     has shows none."""
-    window = screen.x.create_resource_object("window", wid)
-    width, height = screen.size(wid)
-    data = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    return count_glyph_boxes(*window_pixels(screen, wid))
+
+
+def count_glyph_boxes(width, height, data):
+    """missing_glyph_boxes on a picture of BGRX pixels."""
     dark = set()
     for y in range(height):
         row = y * width * 4

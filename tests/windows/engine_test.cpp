@@ -573,6 +573,18 @@ INSTANTIATE_TEST_SUITE_P(Locales, DigitsTest,
                              return rowName(engineUtf8(row.param).c_str());
                          });
 
+// A quit asked for before the loop runs ends the loop at once with its
+// code; a timer ends a loop that missed it, with another.
+TEST(EventLoop, AQuitBeforeTheLoopEndsItAtOnce) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR, DWORD) {
+        QuitUserInterface(-99);
+    });
+    EXPECT_EQ(QuitUserInterface(3), 0);
+    EXPECT_EQ(RunUserInterface(), 3);
+    KillTimer(nullptr, timer);
+    pump();
+}
+
 // The event loop's own handling, as RunUserInterface does it.
 void pumpAsTheLoop() {
     MSG msg;
@@ -679,8 +691,15 @@ TEST_F(PanelTest, FollowsTheDpiItIsShownAt) {
         GetWindowRect(window, &r);
         return r.bottom - r.top;
     };
+    auto dropped = [&] {
+        RECT r{};
+        SendMessageW(engineControlWindow(handle_, 13), CB_GETDROPPEDCONTROLRECT, 0,
+                     reinterpret_cast<LPARAM>(&r));
+        return int(r.bottom - r.top);
+    };
     const int font96 = fontHeight();
     const int field96 = height(field(4));
+    const int dropped96 = dropped();
     RECT before;
     GetWindowRect(panel, &before);
     RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
@@ -688,6 +707,7 @@ TEST_F(PanelTest, FollowsTheDpiItIsShownAt) {
     SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
     pump();
     EXPECT_NEAR(fontHeight(), 2 * font96, 2) << "the message font at 192 DPI";
+    EXPECT_NEAR(dropped(), 2 * dropped96, 30) << "the ring's open list, scaled too";
     EXPECT_NEAR(height(field(4)), 2 * field96, 4);
     std::vector<RECT> rects;
     for (int id = 2; id <= 13; ++id) {
@@ -843,7 +863,10 @@ TEST(LineReasons, EachRefusalInTheOperatorsWords) {
     }
     // Anything else in Windows' own words, never empty.
     EXPECT_FALSE(engineOpenFailure(ERROR_GEN_FAILURE).empty());
-    EXPECT_EQ(engineOpenFailure(ERROR_GEN_FAILURE), engineSystemError(ERROR_GEN_FAILURE));
+    const std::string general = engineOpenFailure(ERROR_GEN_FAILURE);
+    EXPECT_TRUE(general == "A device attached to the system is not functioning" ||
+                general == "General failure")
+        << "Windows' words (or wine's), without the full stop: " << general;
 }
 
 // A port that is not there: the open fails with its reason, and a second

@@ -66,11 +66,20 @@ def main():
               "an entry in Apps & features with version and publisher")
 
         app = subprocess.Popen(wine + ["run", os.path.join(folder, "kelvadro.exe")], env=env,
-                               cwd=work, start_new_session=True)
+                               cwd=work, start_new_session=True, stderr=subprocess.PIPE)
         screen = Screen(settings["DISPLAY"], env, app)
-        screen.window("Kelvadro")
-        check(True, "the installed program shows its panel")
+        window = screen.window("Kelvadro")
+        # The box that says the panel cannot be loaded is titled "Kelvadro"
+        # too: the panel is the window of the panel's size, from a program
+        # still running that said nothing on stderr.
+        time.sleep(1.0)
+        width, height = screen.size(window)
+        check(app.poll() is None, "the installed program keeps running")
+        check(width >= 300 and height >= 200,
+              "the installed program shows its panel, not a box (%dx%d)" % (width, height))
         stop(app)
+        said = app.stderr.read().decode("utf-8", "replace")
+        check("kelvadro:" not in said, "the installed program reports no failure: %r" % said)
         app = None
         time.sleep(0.5)
 
