@@ -670,6 +670,69 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
         wakeups <= wakeupsFloor * 1.10 + 2);
 }
 
+// kelvadro-send with ten frames on a pty: from start to its first byte,
+// and from its first byte to its last, against the spacing's floor (nine
+// gaps of 100 ms; a pty adds no wire time, a 9600-baud line 25 ms a frame).
+void measureSender(int runs) {
+    std::vector<double> startup, spread;
+    for (int run = 0; run < runs; ++run) {
+        int master = -1, slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            return;
+        close(slave);
+        fcntl(master, F_SETFD, FD_CLOEXEC);
+        std::vector<std::string> args = {SEND_EXE, "--quiet", "--port", name};
+        for (int station = 1; station <= 10; ++station)
+            args.push_back(std::to_string(station) + "=" + std::to_string(station * 100));
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const Clock::time_point started = Clock::now();
+        pid_t pid = -1;
+        if (posix_spawn(&pid, SEND_EXE, nullptr, nullptr, argv.data(), environ) != 0) {
+            close(master);
+            return;
+        }
+        Clock::time_point first{}, last{};
+        std::size_t bytes = 0;
+        const Clock::time_point end = started + std::chrono::seconds(5);
+        while (bytes < 10 * 24 && Clock::now() < end) {
+            pollfd pfd{master, POLLIN, 0};
+            if (poll(&pfd, 1, 5) <= 0)
+                continue;
+            char buffer[512];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                usleep(200); // nobody has it open yet
+                continue;
+            }
+            if (bytes == 0)
+                first = Clock::now();
+            bytes += std::size_t(n);
+            last = Clock::now();
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(master);
+        if (bytes == 10 * 24) {
+            startup.push_back(ms(first - started));
+            spread.push_back(ms(last - first));
+        }
+    }
+    if (startup.empty()) {
+        add("kelvadro-send: ten frames", "failed", "", "", false);
+        return;
+    }
+    const double s = percentile(spread, 50);
+    add("kelvadro-send: ten frames, first byte to last (median)", fmt("%.1f ms", s),
+        "900 ms + 10 frames' wire time (0 on a pty)", "floor + 2 %", s <= 900 * 1.02);
+    const double u = percentile(startup, 50);
+    add("kelvadro-send: start to its first byte (median)", fmt("%.1f ms", u), "", "under 20 ms",
+        u < 20);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -692,6 +755,10 @@ int main(int argc, char **argv) {
         measureCommits(commits);
         std::fprintf(stderr, "bench: a held Enter, a lost line, the port list ...\n");
         measureFieldAndLine(commits / 4, idle);
+    }
+    if (!startupOnly) {
+        std::fprintf(stderr, "bench: kelvadro-send ...\n");
+        measureSender(commits / 20 + 1);
     }
     std::fprintf(stderr, "bench: start-up (%d each), memory, idle (%d s each) ...\n", starts, idle);
     measureProcesses(starts, idle, startupOnly);

@@ -1,5 +1,7 @@
 #include "link/connection.h"
 
+#include "link/send.h"
+
 #include "platform/engine.h"
 
 #include <string>
@@ -22,8 +24,7 @@ int cmdCom(int, int, int event, void *, int, int) {
     std::string portName;
     GetLabelFromIndex(panelHandle, PANEL_PORT, index, &portName);
     for (;;) {
-        const int result = OpenComConfig(port, portName.c_str(), 9600, 0, 8, 1, 512, 512);
-        SetComTime(port, 0.1);
+        const int result = StationLineOpen(port, portName.c_str());
         if (result == 0) {
             popen = 1;
             SetCtrlAttribute(panelHandle, PANEL_PORT, ATTR_DIMMED, 1);

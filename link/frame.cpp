@@ -166,4 +166,24 @@ int FramerFlush(Framer *framer, FramerOutput *out) {
     return emit(framer, false, framer->length, out);
 }
 
+std::string FrameReadable(const std::string &bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == FRAME_STX)
+            out += "<STX>";
+        else if (c == FRAME_ETX)
+            out += "<ETX>";
+        else if (c == FRAME_CR)
+            out += "<CR>";
+        else if (c >= 0x20 && c < 0x7F)
+            out += char(c);
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<0x%02X>", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 } // namespace kelvadro

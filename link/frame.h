@@ -35,6 +35,15 @@ enum {
     FRAME_STATION_LAST = 10,
 };
 
+// Frames on the line are at least this far apart, in seconds: the
+// stations need the gap between commands, and at 9600 baud a frame has left
+// the queue by then.
+const double FRAME_SPACING = 0.1;
+
+// A frame's bytes as text: the control bytes named (<STX>, <ETX>, <CR>),
+// any other byte outside printable ASCII as <0xNN>.
+std::string FrameReadable(const std::string &bytes);
+
 // Builds the frame that sets station (1 ... 99) to value, truncated toward
 // zero, its low 32 bits as data, into frame[size]. Returns the frame's
 // length, or -1 when value is NaN or infinite, the station is out of range,

@@ -1,21 +1,13 @@
 #include "link/station.h"
 
 #include "link/connection.h"
-#include "link/frame.h"
 #include "link/panel.h"
+#include "link/send.h"
 #include "platform/engine.h"
 
 #include <cstdio>
 
 namespace kelvadro {
-
-namespace {
-
-// Frames on the line are at least this far apart: the stations need the gap
-// between commands, and at 9600 baud a frame has left the queue by then.
-const double kFrameSpacing = 0.1;
-
-} // namespace
 
 int SetNum(int panel, int control, int event, void *, int, int) {
     if (event != EVENT_COMMIT)
@@ -32,14 +24,11 @@ int SetNum(int panel, int control, int event, void *, int, int) {
     const int station = StationOfControl(control);
     if (station == 0)
         return 0;
-    char bcmd[50];
-    const int length = BuildFrame(bcmd, sizeof bcmd, station, value);
-    if (length < 0)
-        return 0;
     for (;;) {
-        const int written = ComWrt(port, bcmd, length);
-        Delay(kFrameSpacing);
-        if (written == length) {
+        const int sent = StationSend(port, station, value);
+        if (sent == ENGINE_ERR_ARGUMENT)
+            return 0;
+        if (sent == 0) {
             SetCtrlAttribute(panel, control, ATTR_SEND_STATE, SEND_STATE_SENT);
             return 0;
         }

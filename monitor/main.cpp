@@ -26,7 +26,7 @@ std::string fill(std::string message, const std::string &value) {
 }
 
 // Frames closer than this break the spacing the program promises.
-const double kMinimumGap = 0.100;
+const double kMinimumGap = kelvadro::FRAME_SPACING;
 
 struct Monitor {
     kelvadro::Framer framer;
@@ -36,26 +36,6 @@ struct Monitor {
     long malformed = 0;
     double shortestGap = -1;
 };
-
-std::string readable(const std::string &bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == kelvadro::FRAME_STX)
-            out += "<STX>";
-        else if (c == kelvadro::FRAME_ETX)
-            out += "<ETX>";
-        else if (c == kelvadro::FRAME_CR)
-            out += "<CR>";
-        else if (c >= 0x20 && c < 0x7F)
-            out += char(c);
-        else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<0x%02X>", c);
-            out += hex;
-        }
-    }
-    return out;
-}
 
 void report(Monitor &m, const kelvadro::FramerOutput &frame) {
     // Gaps are between frame starts (STX); stray bytes have none.
@@ -102,11 +82,11 @@ void report(Monitor &m, const kelvadro::FramerOutput &frame) {
                                                           kelvadro::FRAME_TRAILER_LENGTH);
         std::printf("%s  %10s  station %02d  %10lu = 0x%-8s  %s\n", time.c_str(), gapText, station,
                     static_cast<unsigned long>(data), digits.c_str(),
-                    readable(frame.bytes).c_str());
+                    kelvadro::FrameReadable(frame.bytes).c_str());
     } else {
         ++m.malformed;
         std::printf("%s  %10s  MALFORMED: %s  %s\n", time.c_str(), gapText, reason.c_str(),
-                    readable(frame.bytes).c_str());
+                    kelvadro::FrameReadable(frame.bytes).c_str());
     }
     std::fflush(stdout);
 }

@@ -1,7 +1,12 @@
-// Watching a serial line, for the line monitor: the bytes that arrive, as
-// they arrive. Nothing here writes to the line. No display is needed.
+// Serial lines for the console programs: for the line monitor, watching the
+// bytes that arrive, as they arrive (nothing here writes to the line); for
+// the sender, what it needs besides engine.h's serial operations. No
+// display is needed.
 //
 //   InitLineEngine       start the engine; 0 when it cannot
+//   InitConsoleEngine    start the engine for a program that only sends,
+//                        named in its reports; 0 when it cannot
+//   ListSerialPorts      the ports the panel's ring offers, as it names them
 //   WatchDevice          open a device at 8N1 and report what arrives
 //   WatchVirtualLine     create a pseudo-terminal pair; report what the
 //                        program writes to its device, and offer the device
@@ -21,10 +26,13 @@
 #include "platform/errors.h"
 
 #include <string>
+#include <vector>
 
 typedef void (*LineBytesPtr)(const char *bytes, int count, double seconds, void *data);
 
 int InitLineEngine(void);
+int InitConsoleEngine(const char *program);
+std::vector<std::string> ListSerialPorts(void);
 int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, void *data);
 int WatchVirtualLine(std::string *deviceName, std::string *label, LineBytesPtr callback,
                      void *data);

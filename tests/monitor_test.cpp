@@ -262,6 +262,23 @@ TEST_F(VirtualLine, ListedByThePanelWhileTheMonitorRuns) {
     EXPECT_FALSE(ringItems().contains("virtual line"));
 }
 
+// A script's frames through the virtual line, by its label: what the
+// monitor decodes is what the sender said it sent, spaced as the panel's.
+TEST_F(VirtualLine, TheSenderReachesTheMonitorByItsLabel) {
+    Monitor monitor({"--virtual"});
+    QProcess sender;
+    sender.start(SEND_EXE, {"--port", "virtual line", "4=500", "10=65535", "1=12.9"});
+    ASSERT_TRUE(sender.waitForFinished(10000));
+    EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
+    ASSERT_TRUE(monitor.waitFor("station 01", 3000)) << monitor.output().toStdString();
+    const std::string seen = monitor.output().toStdString();
+    for (const char *decoded : {"station 04         500 = 0x01F4", "station 10       65535 = 0xFFFF",
+                                "station 01          12 = 0x000C"})
+        EXPECT_NE(seen.find(decoded), std::string::npos) << decoded << " in\n" << seen;
+    EXPECT_EQ(seen.find("MALFORMED"), std::string::npos) << seen;
+    EXPECT_EQ(monitor.interrupt(), 0);
+}
+
 TEST_F(VirtualLine, TwoMonitorsTwoLabels) {
     Monitor first({"--virtual"});
     Monitor second({"--virtual"});

@@ -138,6 +138,9 @@ Pty::Pty() {
     // so that the program's close is the last one and shows as a hang-up.
     close(slave);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // Programs the test starts must not hold the master too: its close is
+    // the test's way of hanging the line up.
+    fcntl(master_, F_SETFD, fcntl(master_, F_GETFD) | FD_CLOEXEC);
 }
 
 Pty::~Pty() {

@@ -61,6 +61,14 @@ def plug(link):
     return master
 
 
+def unplug(master, link):
+    """Takes away what plug made: the far end (if still open) and the name."""
+    if master is not None:
+        os.close(master)
+    if os.path.lexists(link):
+        os.unlink(link)
+
+
 def read_line(master, seconds):
     """What the far end receives within the time."""
     data = b""

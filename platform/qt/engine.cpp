@@ -106,9 +106,3 @@ void DisableBreakOnLibraryErrors(void) {
     // call is kept so that callers say what they rely on.
 }
 
-void Delay(double seconds) {
-    // Deliberately no event processing: the panel is meant to stand still,
-    // so that no other callback can run and put a frame on the line early.
-    if (seconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}

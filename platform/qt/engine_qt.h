@@ -22,10 +22,5 @@ QWidget *engineControlWidget(int panel, int control);
 // The parent for pop-ups: the panel window the operator is looking at.
 QWidget *enginePopupParent();
 
-// A device name as the driver takes it ("ttyUSB0", "pts/3", a path, or a
-// virtual line's label) as a path, and the device it resolves to once
-// symlinks are followed.
-QString engineDevicePath(const QString &name);
-QString engineRealDevice(const QString &name);
 
 #endif

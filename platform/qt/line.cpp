@@ -1,4 +1,4 @@
-// The line monitor's engine: Qt Core and Serial Port only.
+// The console programs' engine: Qt Core and Serial Port only.
 #include "platform/line.h"
 
 #include "platform/qt/core.h"
@@ -34,6 +34,27 @@ void onSignal(int) {
 }
 
 } // namespace
+
+int InitConsoleEngine(const char *program) {
+    if (QCoreApplication::instance())
+        return 1;
+    // The name the reports start with; no signal of its own is caught, so
+    // Ctrl+C ends a sender at once, between frames or inside one.
+    static int argc = 1;
+    static std::string name;
+    name = program ? program : "kelvadro";
+    static char *argv[] = {&name[0], nullptr};
+    new QCoreApplication(argc, argv);
+    engineInstallTranslations();
+    return 1;
+}
+
+std::vector<std::string> ListSerialPorts(void) {
+    std::vector<std::string> names;
+    for (const QString &path : engineListPorts())
+        names.push_back(enginePortLabel(path).toStdString());
+    return names;
+}
 
 double LineSeconds(void) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())

@@ -5,42 +5,12 @@
 #include "platform/panel_rules.h"
 #include "platform/ring_rules.h"
 
-#include <QSerialPortInfo>
 #include <QSignalBlocker>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-namespace {
-
-QStringList (*portLister)() = nullptr;
-
-QString labelFor(const QString &path) {
-    const QString virtualLine = engineVirtualLineLabel(path);
-    if (!virtualLine.isEmpty())
-        return virtualLine;
-    // The driver's own short form, as the machine's ports have always been shown.
-    return path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
-}
-
-} // namespace
-
-QStringList engineListPorts() {
-    QStringList paths;
-    if (portLister) {
-        paths = portLister();
-    } else {
-        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
-            paths.append(info.systemLocation());
-    }
-    // After the machine's own: lines a monitor of this user offers.
-    return paths + engineListVirtualLines();
-}
-
-void engineSetPortLister(QStringList (*lister)()) {
-    portLister = lister;
-}
 
 PortRing::PortRing(QWidget *parent) : QComboBox(parent) {}
 
@@ -76,7 +46,7 @@ void PortRing::apply(const QStringList &found) {
         file.push_back({item.toStdString(), engineRealDevice(item).toStdString()});
     std::vector<RingPort> machine;
     for (const QString &path : found)
-        machine.push_back({labelFor(path).toStdString(), engineRealDevice(path).toStdString()});
+        machine.push_back({enginePortLabel(path).toStdString(), engineRealDevice(path).toStdString()});
     const QString selected = currentText();
     std::vector<std::string> shown;
     for (int i = 0; i < count(); ++i)

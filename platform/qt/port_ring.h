@@ -54,11 +54,4 @@ class PortRing : public QComboBox {
     std::future<void> listing_;
 };
 
-// The machine's serial ports, as device paths ("/dev/ttyUSB0"), then the
-// virtual lines this user's monitors offer. Slow (it scans /dev): call it
-// off the panel's thread.
-QStringList engineListPorts();
-// Replaces what engineListPorts asks; nullptr puts the machine back.
-void engineSetPortLister(QStringList (*lister)());
-
 #endif

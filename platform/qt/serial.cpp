@@ -2,7 +2,6 @@
 // what happens when a device goes away under an open port.
 #include "platform/line_rules.h"
 #include "platform/qt/core.h"
-#include "platform/qt/engine_qt.h"
 #include "platform/qt/virtual_lines.h"
 
 #include <QCoreApplication>
@@ -10,8 +9,10 @@
 #include <QFileInfo>
 #include <QSerialPort>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -261,4 +262,11 @@ int CloseCom(int port) {
 std::string ComErrorText(int port) {
     auto it = lastErrors.find(port);
     return it == lastErrors.end() ? std::string() : it->second;
+}
+
+void Delay(double seconds) {
+    // Deliberately no event processing: the panel is meant to stand still,
+    // so that no other callback can run and put a frame on the line early.
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }

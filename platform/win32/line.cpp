@@ -6,6 +6,7 @@
 #include "platform/win32/engine_win32.h"
 #include "platform/win32/panel_file.h"
 #include "platform/win32/port_names.h"
+#include "platform/win32/port_ring.h"
 #include "platform/win32/serial.h"
 
 #include <cstdio>
@@ -27,6 +28,16 @@ BOOL WINAPI onControl(DWORD type) {
 }
 
 } // namespace
+
+int InitConsoleEngine(const char *program) {
+    engineSetProgramName(program ? program : "kelvadro");
+    SetConsoleOutputCP(CP_UTF8);
+    return 1;
+}
+
+std::vector<std::string> ListSerialPorts(void) {
+    return engineListPorts();
+}
 
 int InitLineEngine(void) {
     engineSetProgramName("kelvadro-monitor");

@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from xsession import (  # noqa: E402
-    Failure, check, failed, frame, passed, plug, read_line, wine_settings)
+    Failure, check, failed, frame, passed, plug, read_line, unplug, wine_settings)
 
 
 def main():
@@ -85,10 +85,7 @@ def main():
     finally:
         probe.stdin.close()
         probe.wait(timeout=20)
-        if master is not None:
-            os.close(master)
-        if os.path.lexists(link):
-            os.unlink(link)
+        unplug(master, link)
 
 
 if __name__ == "__main__":

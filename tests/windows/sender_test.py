@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""kelvadro-send.exe under wine, with a pty behind COM5 as its line: the
+panel's exact frames at least 100 ms apart, a bad item that sends nothing,
+a line hung up after the second of five frames.
+
+usage: sender_test.py WINE_SH STATE KELVADRO_SEND_EXE
+"""
+import os
+import select
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xsession import (  # noqa: E402
+    Failure, check, failed, frame, passed, plug, read_line, unplug, wine_settings)
+
+
+def record(master, seconds):
+    """Each frame that arrives with the time its first byte did."""
+    frames = []
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        ready, _, _ = select.select([master], [], [], 0.005)
+        if not ready:
+            continue
+        try:
+            data = os.read(master, 4096)
+        except BlockingIOError:
+            continue
+        except OSError:
+            time.sleep(0.002)  # nobody has the line open yet
+            continue
+        for byte in data:
+            if not frames or (byte == 2 and frames[-1][1].endswith(b"\r")):
+                frames.append([time.monotonic(), b""])
+            frames[-1][1] += bytes([byte])
+    return frames
+
+
+def main():
+    wine_sh, state, send_exe = sys.argv[1:4]
+    settings = wine_settings(wine_sh, state)
+    link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com5")
+    master = plug(link)
+
+    def send(*items, stdin=""):
+        return subprocess.Popen(["sh", wine_sh, state, "run", send_exe] + list(items),
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True)
+
+    try:
+        app = send("--port", "COM5", "4=500", "10=65535", "1=0.99", "4=500")
+        frames = record(master, 6)
+        out, err = app.communicate(timeout=30)
+        check(app.returncode == 0, "all sent: exit 0 (%s, %r)" % (app.returncode, err))
+        check([f[1] for f in frames] == [frame(b"04", b"01F4"), frame(b"10", b"FFFF"),
+                                          frame(b"01", b"0000"), frame(b"04", b"01F4")],
+              "the panel's frames, in order (got %r)" % [f[1] for f in frames])
+        gaps = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
+        check(all(gap >= 0.095 for gap in gaps), "each at least 100 ms after the one before: %s"
+              % ["%.1f ms" % (g * 1000) for g in gaps])
+        check(out.count("\n") == 4 and "<STX>10010WWRD0114,01,FFFF<ETX><CR>" in out,
+              "one line per frame, as the monitor shows it: %r" % out)
+
+        app = send("--port", "COM5", "--file", "-", "4=1")
+        out, err = app.communicate("3=2\nfive=6\n", timeout=30)
+        check(app.returncode == 1 and "standard input:2: station 'five'" in err,
+              "a bad line: exit 1, named (%s, %r)" % (app.returncode, err))
+        check(read_line(master, 0.3) == b"", "and nothing was sent")
+
+        app = send("--port", "COM5", "1=1", "2=2", "3=3", "4=4", "5=5")
+        received = b""
+        end = time.monotonic() + 10
+        while received.count(b"\r") < 2 and time.monotonic() < end:
+            received += read_line(master, 0.05)
+        check(received == frame(b"01", b"0001") + frame(b"02", b"0002"),
+              "two frames before the hang-up (got %r)" % received)
+        os.close(master)
+        master = None
+        out, err = app.communicate(timeout=30)
+        check(app.returncode == 3, "a failed write: exit 3 (%s, %r)" % (app.returncode, err))
+        check("sent: 01, 02; not sent: 03, 04, 05" in err, "it says what went out: %r" % err)
+        return passed()
+    except (Failure, subprocess.SubprocessError) as failure:
+        return failed(failure)
+    finally:
+        unplug(master, link)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
