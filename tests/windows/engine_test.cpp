@@ -325,7 +325,8 @@ TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_GT(handle, 0) << err;
     EXPECT_EQ(err, "");
-    DisplayPanel(handle);
+    // Laid out as it loads; not shown: under wine each shown window costs
+    // seconds to take down again, with no window manager to unmap it.
     pump();
     RECT client;
     GetClientRect(enginePanelWindow(handle), &client);

@@ -16,11 +16,13 @@ from xsession import (  # noqa: E402
     Failure, check, failed, frame, passed, plug, read_line, unplug, wine_settings)
 
 
-def record(master, seconds):
-    """Each frame that arrives with the time its first byte did."""
+def record(master, count, seconds):
+    """Each frame that arrives with the time its first byte did, until
+    `count` whole frames did (a first wine program in a new prefix takes
+    seconds to start) or the time is up."""
     frames = []
     end = time.monotonic() + seconds
-    while time.monotonic() < end:
+    while time.monotonic() < end and not (len(frames) == count and frames[-1][1].endswith(b"\r")):
         ready, _, _ = select.select([master], [], [], 0.005)
         if not ready:
             continue
@@ -51,7 +53,7 @@ def main():
 
     try:
         app = send("--port", "COM5", "4=500", "10=65535", "1=0.99", "4=500")
-        frames = record(master, 6)
+        frames = record(master, 4, 30)
         out, err = app.communicate(timeout=30)
         check(app.returncode == 0, "all sent: exit 0 (%s, %r)" % (app.returncode, err))
         check([f[1] for f in frames] == [frame(b"04", b"01F4"), frame(b"10", b"FFFF"),
@@ -72,7 +74,7 @@ def main():
         app = send("--port", "COM5", "1=1", "2=2", "3=3", "4=4", "5=5")
         received = b""
         end = time.monotonic() + 10
-        while received.count(b"\r") < 2 and time.monotonic() < end:
+        while received.count(b"\r") < 2 and time.monotonic() < end + 20:
             received += read_line(master, 0.05)
         check(received == frame(b"01", b"0001") + frame(b"02", b"0002"),
               "two frames before the hang-up (got %r)" % received)
