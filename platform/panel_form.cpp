@@ -1,5 +1,7 @@
 #include "platform/panel_form.h"
 
+#include <climits>
+
 #include <functional>
 
 namespace {
@@ -60,13 +62,10 @@ FormWidget readWidget(const XmlElement &element) {
 
 int number(const std::map<std::string, std::string> &attributes, const char *name, int fallback) {
     auto it = attributes.find(name);
-    if (it == attributes.end())
-        return fallback;
-    try {
-        return std::stoi(it->second);
-    } catch (...) {
-        return fallback;
-    }
+    long n = 0;
+    return it != attributes.end() && PanelNumber(it->second, &n) && n >= INT_MIN && n <= INT_MAX
+               ? int(n)
+               : fallback;
 }
 
 std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
@@ -165,6 +164,10 @@ const FormProperty *FormWidget::property(const char *propertyName) const {
 std::string FormText(const FormWidget &widget, const char *propertyName) {
     const FormProperty *property = widget.property(propertyName);
     return property ? property->text : std::string();
+}
+
+void FormEachWidget(const FormWidget &top, const std::function<void(const FormWidget &)> &fn) {
+    eachWidget(top, fn);
 }
 
 const FormWidget *FormFind(const FormWidget &top, const std::string &name) {

@@ -5,6 +5,7 @@
 //   FormRead          elements to a form, or the reason it is not one
 //   FormDescribe      the form as the shared panel rules see it
 //   FormText          a property's text (a string, number, enum, ...)
+//   FormEachWidget    every widget below one, in the file's order
 //   FormFind          a widget by its name
 //   FormFieldValue    a station field's first value
 #ifndef KELVADRO_PLATFORM_PANEL_FORM_H
@@ -12,6 +13,7 @@
 
 #include "platform/panel_rules.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +77,8 @@ struct Form {
 int FormRead(const XmlElement &root, Form *form, Reason *why);
 PanelForm FormDescribe(const Form &form, std::vector<const FormWidget *> *widgets);
 std::string FormText(const FormWidget &widget, const char *propertyName);
+// Calls fn for every widget below `top`, in the file's order.
+void FormEachWidget(const FormWidget &top, const std::function<void(const FormWidget &)> &fn);
 // The widget of that name at or below `top`; nullptr when there is none.
 const FormWidget *FormFind(const FormWidget &top, const std::string &name);
 // A station field's first value as the file gives it (0 when it gives none).

@@ -15,22 +15,6 @@ const CallbackEntry *findCallback(const std::string &name, const CallbackEntry *
     return nullptr;
 }
 
-// A whole number written in the file, surrounding white space allowed.
-bool toInt(const std::string &text, long *value) {
-    const char *begin = text.c_str();
-    char *end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(begin, &end, 10);
-    if (end == begin || errno != 0)
-        return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
-        ++end;
-    if (*end != '\0')
-        return false;
-    *value = parsed;
-    return true;
-}
-
 int fail(Reason *why, int code, const char *text, std::vector<std::string> args = {}) {
     why->text = text;
     why->args = std::move(args);
@@ -61,7 +45,7 @@ int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, st
         return fail(why, ENGINE_ERR_PANEL,
                     KELVADRO_TEXT("PanelFile", "has no panel %1 (no '%2' property on the form)"),
                     {std::to_string(panelId), PANEL_PROPERTY_PANEL_ID});
-    if (form.panelId.isBool || !toInt(form.panelId.text, &formId) || formId != panelId)
+    if (form.panelId.isBool || !PanelNumber(form.panelId.text, &formId) || formId != panelId)
         return fail(why, ENGINE_ERR_PANEL, KELVADRO_TEXT("PanelFile", "holds panel %1, not panel %2"),
                     {form.panelId.text, std::to_string(panelId)});
     if (form.callback.present) {
@@ -83,7 +67,7 @@ int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, st
             continue;
         }
         long id = 0;
-        if (widget.controlId.isBool || !toInt(widget.controlId.text, &id) || id <= 0 ||
+        if (widget.controlId.isBool || !PanelNumber(widget.controlId.text, &id) || id <= 0 ||
             id > 0x7fffffffL)
             return fail(why, ENGINE_ERR_FORMAT,
                         KELVADRO_TEXT("PanelFile",
@@ -143,4 +127,19 @@ int PanelSendStateMark(int value, FieldMark *mark) {
         return 0;
     }
     return ENGINE_ERR_ARGUMENT;
+}
+
+bool PanelNumber(const std::string &text, long *value) {
+    const char *begin = text.c_str();
+    char *end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(begin, &end, 10);
+    if (end == begin || errno != 0)
+        return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r')
+        ++end;
+    if (*end != '\0')
+        return false;
+    *value = parsed;
+    return true;
 }

@@ -9,6 +9,8 @@
 //                      callbacks; its controls with their callbacks
 //   PanelDescribe      how a reason names a widget
 //   ReasonFormat       a reason's text with its %1 ... %9 filled in
+//   PanelNumber        a whole number as a file writes one (white space
+//                      around it allowed): true with *value set
 //   PanelSendStateMark the field mark an ATTR_SEND_STATE value stands for:
 //                      0, or ENGINE_ERR_ARGUMENT
 //
@@ -77,6 +79,7 @@ int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, st
 std::string PanelDescribe(const PanelWidget &widget);
 std::string ReasonFormat(const std::string &text, const std::vector<std::string> &args);
 int PanelSendStateMark(int value, FieldMark *mark);
+bool PanelNumber(const std::string &text, long *value);
 
 // Reasons for a panel file that the engines find while reading it.
 namespace PanelReasons {

@@ -137,20 +137,6 @@ std::string listed(const char *list) {
     return out;
 }
 
-// A whole number as Designer writes one: digits, a sign before them.
-bool toInt(const std::string &text, long *value) {
-    const char *begin = text.c_str();
-    char *end = nullptr;
-    if (text.empty() || text.size() > 12)
-        return false;
-    errno = 0;
-    const long parsed = std::strtol(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno != 0)
-        return false;
-    *value = parsed;
-    return true;
-}
-
 std::string range(long low, long high) {
     return std::to_string(low) + " to " + std::to_string(high);
 }
@@ -327,7 +313,7 @@ class Checker {
                 const bool span = name == "rowspan" || name == "colspan";
                 long n = 0;
                 const long low = span ? 1 : 0;
-                if (!toInt(text, &n) || n < low || n > PanelLimits::kGridLines - (span ? 0 : 1))
+                if (!PanelNumber(text, &n) || n < low || n > PanelLimits::kGridLines - (span ? 0 : 1))
                     return fail(Text::kValue, {who, name, text,
                                                range(low, PanelLimits::kGridLines - (span ? 0 : 1))});
             }
@@ -389,17 +375,7 @@ class Checker {
     // A widget and every widget inside it.
     template <typename Fn> static void eachReached(const FormWidget &w, bool top, Fn fn) {
         fn(w, top);
-        for (const FormWidget &child : w.children)
-            eachReached(child, false, fn);
-        if (w.layout)
-            eachInLayout(*w.layout, fn);
-    }
-    template <typename Fn> static void eachInLayout(const FormLayout &l, Fn fn) {
-        for (const FormLayoutItem &item : l.items)
-            if (item.kind == FormLayoutItem::Widget)
-                eachReached(item.widget, false, fn);
-            else if (item.kind == FormLayoutItem::Layout && item.layout)
-                eachInLayout(*item.layout, fn);
+        FormEachWidget(w, [&](const FormWidget &inside) { fn(inside, false); });
     }
 
     int spacer(const FormWidget &s) {
@@ -429,7 +405,7 @@ class Checker {
         if (int rc = type(who, name, value, "number"))
             return rc;
         long n = 0;
-        if (!toInt(value.text, &n) || n < low || n > high)
+        if (!PanelNumber(value.text, &n) || n < low || n > high)
             return fail(Text::kValue, {who, name, value.text, range(low, high)});
         return 0;
     }
@@ -440,7 +416,7 @@ class Checker {
         while (at <= text.size()) {
             const std::size_t comma = std::min(text.find(',', at), text.size());
             long n = 0;
-            if (++count > PanelLimits::kGridLines || !toInt(text.substr(at, comma - at), &n) ||
+            if (++count > PanelLimits::kGridLines || !PanelNumber(text.substr(at, comma - at), &n) ||
                 n < 0 || n > high)
                 return fail(Text::kValue, {who, name, text.substr(0, 80),
                                            "up to " + std::to_string(PanelLimits::kGridLines) +
@@ -454,7 +430,7 @@ class Checker {
              const char *key, long low, long high, bool noMaximum = false) {
         auto it = value.parts.find(key);
         long n = 0;
-        if (it == value.parts.end() || !toInt(it->second, &n) ||
+        if (it == value.parts.end() || !PanelNumber(it->second, &n) ||
             ((n < low || n > high) && !(noMaximum && n == PanelLimits::kNoMaximum)))
             return fail(Text::kValue, {who, name + "." + key,
                                        it == value.parts.end() ? "" : it->second.substr(0, 40),

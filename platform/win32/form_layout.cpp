@@ -1,16 +1,11 @@
 #include "platform/win32/form_layout.h"
 
-#include <cerrno>
-#include <cstdlib>
-
 namespace {
 
 // The check has bounded every number before a layout is read.
 int number(const std::string &text, int fallback) {
-    char *end = nullptr;
-    errno = 0;
-    const long n = std::strtol(text.c_str(), &end, 10);
-    return end == text.c_str() || errno != 0 ? fallback : int(n);
+    long n = 0;
+    return PanelNumber(text, &n) ? int(n) : fallback;
 }
 
 int property(const std::map<std::string, FormProperty> &properties, const char *name,

@@ -54,7 +54,6 @@ struct Panel {
     std::map<const FormWidget *, HWND> windows;
     std::map<const FormWidget *, PanelLook> looks;
     UINT dpi = 96;
-    std::map<std::tuple<std::string, int, int, bool, bool>, HFONT> fonts; // this DPI's
     std::map<HWND, Paint> paints;
     HBRUSH background = nullptr; // the form's own colour; nullptr: the system's
     std::vector<HBRUSH> brushes;
@@ -75,15 +74,19 @@ int scaled(const Panel &p, int pixels) {
 }
 
 // The font a widget's look asks for at the panel's DPI: the system's
-// message font, with what the file changes of it.
+// message font, with what the file changes of it. Made once per look and
+// DPI and kept, like the system's font: a field keeps an italic twin of
+// the font it was given, found by its handle, which a deleted font's
+// successor could take over.
 HFONT fontOf(Panel &p, const PanelFont &f) {
-    const auto key = std::make_tuple(f.family, f.pointSize, f.pixelSize, f.bold, f.italic);
-    auto it = p.fonts.find(key);
-    if (it != p.fonts.end())
+    static std::map<std::tuple<std::string, int, int, bool, bool, UINT>, HFONT> fonts;
+    const auto key = std::make_tuple(f.family, f.pointSize, f.pixelSize, f.bold, f.italic, p.dpi);
+    auto it = fonts.find(key);
+    if (it != fonts.end())
         return it->second;
     HFONT system = engineFontFor(p.dpi);
     if (f.family.empty() && !f.pointSize && !f.pixelSize && !f.bold && !f.italic)
-        return p.fonts[key] = system;
+        return fonts[key] = system;
     LOGFONTW font{};
     GetObjectW(system, sizeof font, &font);
     if (!f.family.empty()) {
@@ -98,15 +101,7 @@ HFONT fontOf(Panel &p, const PanelFont &f) {
         font.lfWeight = FW_BOLD;
     font.lfItalic = f.italic ? TRUE : FALSE;
     HFONT made = CreateFontIndirectW(&font);
-    return p.fonts[key] = made ? made : system;
-}
-
-void forgetFonts(Panel &p) {
-    HFONT system = engineFontFor(p.dpi);
-    for (const auto &[key, font] : p.fonts)
-        if (font != system)
-            DeleteObject(font);
-    p.fonts.clear();
+    return fonts[key] = made ? made : system;
 }
 
 bool isLine(const FormWidget &w, bool *horizontal) {
@@ -643,7 +638,6 @@ class Builder {
 // the new DPI, measured and laid out anew, in the rectangle Windows
 // suggests.
 void applyDpi(Panel &p, UINT dpi, const RECT *suggested) {
-    forgetFonts(p);
     p.dpi = dpi;
     Builder builder(p, nullptr);
     builder.applyLooks();
@@ -659,7 +653,6 @@ void applyDpi(Panel &p, UINT dpi, const RECT *suggested) {
 }
 
 void forget(Panel &p) {
-    forgetFonts(p);
     for (HBRUSH brush : p.brushes)
         DeleteObject(brush);
     p.brushes.clear();

@@ -79,30 +79,14 @@ class Looks {
     void reserve(std::size_t widgets) { sheets_.reserve(widgets); }
 };
 
-std::size_t count(const FormWidget &w);
-std::size_t count(const FormLayout &l) {
-    std::size_t n = 0;
-    for (const FormLayoutItem &item : l.items)
-        n += item.kind == FormLayoutItem::Widget ? count(item.widget)
-             : item.layout                       ? count(*item.layout)
-                                                 : 0;
-    return n;
-}
-std::size_t count(const FormWidget &w) {
-    std::size_t n = 1;
-    for (const FormWidget &child : w.children)
-        n += count(child);
-    if (w.layout)
-        n += count(*w.layout);
-    return n;
-}
-
 } // namespace
 
 std::map<const FormWidget *, PanelLook> PanelLooks(const Form &form) {
     std::map<const FormWidget *, PanelLook> out;
     Looks looks(&out);
-    looks.reserve(count(form.top));
+    std::size_t widgets = 1;
+    FormEachWidget(form.top, [&](const FormWidget &) { ++widgets; });
+    looks.reserve(widgets);
     looks.widget(form.top, Inherited());
     return out;
 }
