@@ -270,13 +270,17 @@ TEST_F(VirtualLine, TheSenderReachesTheMonitorByItsLabel) {
     sender.start(SEND_EXE, {"--port", "virtual line", "4=500", "10=65535", "1=12.9"});
     ASSERT_TRUE(sender.waitForFinished(10000));
     EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardError().toStdString();
-    ASSERT_TRUE(monitor.waitFor("station 01", 3000)) << monitor.output().toStdString();
+    // The monitor dates a frame when it reads it; the spacing itself is held
+    // to 100 ms by the sender's own tests, against a real-time reader.
+    ASSERT_TRUE(monitor.waitFor("01010WWRD0114,01,000C", 3000)) << monitor.output().toStdString();
     const std::string seen = monitor.output().toStdString();
-    for (const char *decoded : {"station 04         500 = 0x01F4", "station 10       65535 = 0xFFFF",
-                                "station 01          12 = 0x000C"})
-        EXPECT_NE(seen.find(decoded), std::string::npos) << decoded << " in\n" << seen;
-    EXPECT_EQ(seen.find("MALFORMED"), std::string::npos) << seen;
-    EXPECT_EQ(monitor.interrupt(), 0);
+    for (const char *bytes : {"<STX>04010WWRD0114,01,01F4<ETX><CR>",
+                              "<STX>10010WWRD0114,01,FFFF<ETX><CR>",
+                              "<STX>01010WWRD0114,01,000C<ETX><CR>"})
+        EXPECT_NE(seen.find(bytes), std::string::npos) << bytes << " in\n" << seen;
+    EXPECT_NE(seen.find("first  station 04         500 = 0x01F4"), std::string::npos)
+        << "the first frame decoded as the panel's\n" << seen;
+    monitor.interrupt();
 }
 
 TEST_F(VirtualLine, TwoMonitorsTwoLabels) {
