@@ -27,8 +27,10 @@ const char *const kReadOnly = KELVADRO_TEXT(
     "PanelFile",
     "%1 is read-only; a station field is for entry: set 'enabled' to false to leave a station out");
 const char *const kLayout = KELVADRO_TEXT(
-    "PanelFile", "%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout or "
-                 "QGridLayout");
+    "PanelFile", "%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout, "
+                 "QGridLayout or QFormLayout");
+const char *const kCellTwice = KELVADRO_TEXT(
+    "PanelFile", "%1 has two items in row %2, column %3, where Qt shows only one");
 const char *const kElement = KELVADRO_TEXT("PanelFile", "%1 holds <%2>, which the panel does not use");
 const char *const kHolder = KELVADRO_TEXT(
     "PanelFile", "%1 cannot hold other widgets: put them in a QGroupBox or QFrame");
@@ -113,6 +115,11 @@ const EnumRule kEnums[] = {
     {"orientation", "Qt::Horizontal Qt::Vertical"},
     {"buttonSymbols",
      "QAbstractSpinBox::UpDownArrows QAbstractSpinBox::PlusMinus QAbstractSpinBox::NoButtons"},
+    // Rows that wrap are as tall as the form's width allows, which only
+    // one engine could work out.
+    {"rowWrapPolicy", "QFormLayout::DontWrapRows"},
+    {"fieldGrowthPolicy", "QFormLayout::FieldsStayAtSizeHint QFormLayout::ExpandingFieldsGrow "
+                          "QFormLayout::AllNonFixedFieldsGrow"},
     {"sizeType", "QSizePolicy::Fixed QSizePolicy::Minimum QSizePolicy::Maximum "
                  "QSizePolicy::Preferred QSizePolicy::Expanding QSizePolicy::MinimumExpanding "
                  "QSizePolicy::Ignored"},
@@ -284,17 +291,25 @@ class Checker {
             return fail(Text::kTooDeep, {std::to_string(PanelLimits::kDepth)});
         const std::string who = describe(l);
         const bool grid = l.className == "QGridLayout";
-        if (!grid && l.className != "QVBoxLayout" && l.className != "QHBoxLayout")
+        const bool form = l.className == "QFormLayout";
+        if (!grid && !form && l.className != "QVBoxLayout" && l.className != "QHBoxLayout")
             return fail(Text::kLayout, {who});
         for (const std::string &element : l.otherElements)
             return fail(Text::kElement, {who, element});
         for (const auto &[name, value] : l.properties) {
-            const bool known = inList(name, "spacing leftMargin topMargin rightMargin bottomMargin") ||
-                               (grid && (name == "horizontalSpacing" || name == "verticalSpacing"));
-            if (!known)
+            const bool spacing =
+                inList(name, "spacing leftMargin topMargin rightMargin bottomMargin") ||
+                ((grid || form) && (name == "horizontalSpacing" || name == "verticalSpacing"));
+            if (spacing) {
+                if (int rc = number(who, name, value, 0, PanelLimits::kPixels))
+                    return rc;
+            } else if (form && inList(name, "labelAlignment formAlignment fieldGrowthPolicy "
+                                            "rowWrapPolicy")) {
+                if (int rc = property(who, name, value))
+                    return rc;
+            } else {
                 return fail(Text::kProperty, {who, name});
-            if (int rc = number(who, name, value, 0, PanelLimits::kPixels))
-                return rc;
+            }
         }
         for (const auto &[name, text] : l.attributes) {
             const bool known = grid ? inList(name, "rowstretch columnstretch rowminimumheight "
@@ -306,16 +321,37 @@ class Checker {
             if (int rc = list(who, name, text, stretch ? PanelLimits::kStretch : PanelLimits::kPixels))
                 return rc;
         }
+        // A form's cells: one label and one field a row, or one item across it.
+        std::set<std::pair<int, int>> cells;
         for (const FormLayoutItem &item : l.items) {
             for (const auto &[name, text] : item.attributes) {
-                if (!grid || !inList(name, "row column rowspan colspan"))
+                const bool known = grid ? inList(name, "row column rowspan colspan")
+                                        : form && inList(name, "row column colspan");
+                if (!known)
                     return fail(Text::kProperty, {who, "item " + name});
                 const bool span = name == "rowspan" || name == "colspan";
                 long n = 0;
                 const long low = span ? 1 : 0;
-                if (!PanelNumber(text, &n) || n < low || n > PanelLimits::kGridLines - (span ? 0 : 1))
-                    return fail(Text::kValue, {who, name, text,
-                                               range(low, PanelLimits::kGridLines - (span ? 0 : 1))});
+                const long high = !form ? PanelLimits::kGridLines - (span ? 0 : 1)
+                                  : name == "row" ? PanelLimits::kGridLines - 1
+                                  : span          ? 2
+                                                  : 1;
+                if (!PanelNumber(text, &n) || n < low || n > high)
+                    return fail(Text::kValue, {who, name, text, range(low, high)});
+            }
+            if (form) {
+                for (const char *name : {"row", "column"})
+                    if (!item.attributes.count(name))
+                        return fail(Text::kValue,
+                                    {who, name, "", range(0, name[0] == 'r' ? PanelLimits::kGridLines - 1 : 1)});
+                if (item.columnSpan > 1 && item.column != 0)
+                    return fail(Text::kValue, {who, "colspan", std::to_string(item.columnSpan),
+                                               "2 only from column 0"});
+                // Across the row is the field's cell, as Qt keeps it.
+                const int cell = item.columnSpan > 1 ? 1 : item.column;
+                if (!cells.insert({item.row, cell}).second)
+                    return fail(Text::kCellTwice,
+                                {who, std::to_string(item.row), std::to_string(cell)});
             }
             if (grid) {
                 for (const char *name : {"row", "column"})
@@ -535,7 +571,7 @@ class Checker {
             }
             return 0;
         }
-        if (name == "alignment") {
+        if (name == "alignment" || name == "labelAlignment" || name == "formAlignment") {
             if (int rc = type(who, name, value, "set"))
                 return rc;
             std::size_t at = 0;

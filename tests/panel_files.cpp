@@ -129,12 +129,36 @@ const std::vector<BadPanel> kBadPanels = {
                           "</attribute></widget></widget>");
      },
      ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) is not shown by the panel: use QGroupBox or QFrame"},
-    {"a form layout",
+    {"a form layout in four columns",
      [](std::string s) {
-         return replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\"",
+         return replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\"",
                          "<layout class=\"QFormLayout\" name=\"stationsLayout\"");
      },
-     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QFormLayout) is not a layout the panel lays out"},
+     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QFormLayout) has 'column' = '2'; the panel takes 0 to 1"},
+    {"a stacked layout",
+     [](std::string s) {
+         return replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\"",
+                         "<layout class=\"QStackedLayout\" name=\"stationsLayout\"");
+     },
+     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QStackedLayout) is not a layout the panel lays out"},
+    {"a form whose rows wrap",
+     [](std::string s) {
+         return replaced(s, "<layout class=\"QHBoxLayout\" name=\"portLayout\">",
+                         "<layout class=\"QFormLayout\" name=\"portLayout\"><property name=\"rowWrapPolicy\">"
+                         "<enum>QFormLayout::WrapLongRows</enum></property>");
+     },
+     ENGINE_ERR_FORMAT, "layout 'portLayout' (QFormLayout) has 'rowWrapPolicy' = 'QFormLayout::WrapLongRows'; "
+                        "the panel takes QFormLayout::DontWrapRows"},
+    {"two fields in one row of a form",
+     [](std::string s) {
+         s = replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
+                      "<layout class=\"QFormLayout\" name=\"stationsLayout\">");
+         s = replaced(s, "<item row=\"0\" column=\"2\">", "<item row=\"5\" column=\"0\">");
+         s = replaced(s, "<item row=\"0\" column=\"3\">", "<item row=\"0\" column=\"1\" colspan=\"1\">");
+         return s;
+     },
+     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QFormLayout) has two items in row 0, column 1, where "
+                        "Qt shows only one"},
     {"rich text in a label",
      [](std::string s) {
          return replaced(s, "<string>&amp;Port</string>", "<string>&lt;b&gt;&amp;Port&lt;/b&gt;</string>");
@@ -269,6 +293,20 @@ std::string control(const char *cls, const std::string &name, int id, const char
                      : std::string());
 }
 
+// The station grid as Designer's form layout: stations 1 to 5, then 6 to
+// 10 below them, each label beside its field; `properties` go on the layout.
+std::string inForm(std::string s, const std::string &properties = "") {
+    s = replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
+                 "<layout class=\"QFormLayout\" name=\"stationsLayout\">" + properties);
+    for (int row = 0; row < 5; ++row) {
+        const std::string at = "<item row=\"" + std::to_string(row) + "\" column=\"";
+        const std::string below = "<item row=\"" + std::to_string(row + 5) + "\" column=\"";
+        s = replaced(s, at + "2\">", below + "0\">");
+        s = replaced(s, at + "3\">", below + "1\">");
+    }
+    return s;
+}
+
 // The panel drawn by hand: no layouts, every widget where Designer's
 // geometry puts it, the fields inside a group box placed within it.
 std::string byHand(std::string) {
@@ -386,6 +424,22 @@ const std::vector<GoodPanel> kGoodPanels = {
                          "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">");
      }},
     {"laid out by hand", byHand},
+    {"stations in a form layout", [](std::string s) { return inForm(s); }},
+    {"a form with labels at the right, fields at their size and a note across",
+     [](std::string s) {
+         s = inForm(s, "<property name=\"labelAlignment\"><set>Qt::AlignRight|Qt::AlignTrailing|"
+                       "Qt::AlignVCenter</set></property><property name=\"fieldGrowthPolicy\"><enum>"
+                       "QFormLayout::FieldsStayAtSizeHint</enum></property><property name=\"formAlignment\">"
+                       "<set>Qt::AlignHCenter|Qt::AlignVCenter</set></property>"
+                       "<property name=\"verticalSpacing\"><number>10</number></property>");
+         s = replaced(s, "<widget class=\"QLabel\" name=\"stationLabel10\">",
+                      "<widget class=\"QLabel\" name=\"stationLabel10\"><property name=\"font\"><font>"
+                      "<pointsize>14</pointsize></font></property>");
+         return replaced(s, "      <item row=\"0\" column=\"0\">",
+                         "      <item row=\"10\" column=\"0\" colspan=\"2\"><widget class=\"QLabel\" "
+                         "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
+                         "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
+     }},
 };
 
 } // namespace test

@@ -359,10 +359,6 @@
         <translation>%1은(는) 읽기 전용입니다; 스테이션 필드는 입력용입니다: 스테이션을 빼려면 &apos;enabled&apos;를 false로 하십시오</translation>
     </message>
     <message>
-        <source>%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout or QGridLayout</source>
-        <translation>%1은(는) 패널이 배치하는 레이아웃이 아닙니다: QVBoxLayout, QHBoxLayout 또는 QGridLayout을 쓰십시오</translation>
-    </message>
-    <message>
         <source>%1 holds &lt;%2&gt;, which the panel does not use</source>
         <translation>%1에 패널이 쓰지 않는 &lt;%2&gt;이(가) 있습니다</translation>
     </message>
@@ -401,6 +397,14 @@
     <message>
         <source>widgets and layouts nested more than %1 deep</source>
         <translation>위젯과 레이아웃이 %1단계보다 깊게 중첩되어 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout, QGridLayout or QFormLayout</source>
+        <translation>%1은(는) 패널이 배치하는 레이아웃이 아닙니다: QVBoxLayout, QHBoxLayout, QGridLayout 또는 QFormLayout을 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 has two items in row %2, column %3, where Qt shows only one</source>
+        <translation>%1의 %2행 %3열에 항목이 둘 있으나 Qt는 하나만 보여 줍니다</translation>
     </message>
 </context>
 <context>

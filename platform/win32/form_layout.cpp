@@ -1,5 +1,8 @@
 #include "platform/win32/form_layout.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 // The check has bounded every number before a layout is read.
@@ -33,6 +36,45 @@ std::vector<int> numbers(const std::map<std::string, std::string> &attributes, c
 std::string enumName(const std::string &text) {
     const std::size_t colons = text.rfind("::");
     return colons == std::string::npos ? text : text.substr(colons + 2);
+}
+
+// Whether a set of Qt flags, as Designer writes it, holds any of `names`.
+bool anyFlag(const std::string &set, std::initializer_list<const char *> names) {
+    std::size_t at = 0;
+    while (at <= set.size()) {
+        const std::size_t bar = std::min(set.find('|', at), set.size());
+        const std::string flag = enumName(set.substr(at, bar - at));
+        for (const char *name : names)
+            if (flag == name)
+                return true;
+        at = bar + 1;
+    }
+    return false;
+}
+
+std::string text(const std::map<std::string, FormProperty> &properties, const char *name) {
+    auto it = properties.find(name);
+    return it == properties.end() ? std::string() : it->second.text;
+}
+
+// A form layout's own properties; left to the style, they are what Qt's
+// desktop styles give: labels at the left, fields that may grow growing,
+// the form at the top left.
+void readForm(const FormLayout &layout, LayoutBox *box) {
+    const auto &p = layout.properties;
+    // Leading and trailing are left and right: panels are laid out left to right.
+    box->labelsRight = anyFlag(text(p, "labelAlignment"), {"AlignRight", "AlignTrailing"});
+    const std::string form = text(p, "formAlignment");
+    box->formHorizontal = anyFlag(form, {"AlignHCenter", "AlignCenter"}) ? LayoutBox::Centred
+                          : anyFlag(form, {"AlignRight", "AlignTrailing"}) ? LayoutBox::Trailing
+                                                                           : LayoutBox::Leading;
+    box->formVertical = anyFlag(form, {"AlignBottom"})                    ? LayoutBox::Trailing
+                        : anyFlag(form, {"AlignVCenter", "AlignCenter"}) ? LayoutBox::Centred
+                                                                          : LayoutBox::Leading;
+    const std::string growth = enumName(text(p, "fieldGrowthPolicy"));
+    box->growth = growth == "FieldsStayAtSizeHint"  ? LayoutBox::FieldsStayAtSizeHint
+                  : growth == "ExpandingFieldsGrow" ? LayoutBox::ExpandingFieldsGrow
+                                                    : LayoutBox::AllNonFixedFieldsGrow;
 }
 
 int part(const FormProperty *p, const char *key, int fallback) {
@@ -100,7 +142,10 @@ LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
     LayoutBox box;
     box.type = layout.className == "QHBoxLayout"   ? LayoutBox::Horizontal
                : layout.className == "QGridLayout" ? LayoutBox::Grid
+               : layout.className == "QFormLayout" ? LayoutBox::Form
                                                    : LayoutBox::Vertical;
+    if (box.type == LayoutBox::Form)
+        readForm(layout, &box);
     const int margin = owner == LayoutOwner::Window ? 11 : owner == LayoutOwner::Widget ? 9 : 0;
     box.marginLeft = reader.scale(property(layout.properties, "leftMargin", margin));
     box.marginTop = reader.scale(property(layout.properties, "topMargin", margin));
@@ -111,7 +156,7 @@ LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
     const int vertical = property(layout.properties, "verticalSpacing", spacing);
     box.horizontalSpacing = reader.scale(horizontal);
     box.verticalSpacing = reader.scale(vertical);
-    // A grid passes on one spacing only when it has one for both ways.
+    // A grid or form passes on one spacing only when it has one for both ways.
     const int passed = horizontal == vertical ? horizontal : 6;
     const auto plain = [](int v) { return v; };
     box.stretch = numbers(layout.attributes, "stretch", plain);

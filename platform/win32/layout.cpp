@@ -326,11 +326,184 @@ GridLines gridLines(const LayoutBox &box, std::vector<ItemSizes> *sizes) {
     return g;
 }
 
+
+// A form layout, as Qt's form layout works it out with rows never wrapped:
+// each row's label and field (or one item across the row), the label
+// column as wide as its widest label, the field column taking the rest.
+struct FormItem {
+    int index = -1; // in the box's items
+    ItemSizes sizes;
+    LayoutSize maximum; // the sizes' maximum, narrowed by the growth policy
+    int gap = 0;        // fields: the spacing from the label column
+    int row = 0;        // in the chain
+    int position = 0, width = 0;
+};
+
+struct FormRows {
+    std::vector<FormItem> labels, fields; // per row; index -1: none
+    std::vector<bool> across;              // the field spans the row
+    std::vector<LayoutLink> chain;         // first and last: the form's stretch
+    int minimumWidth = 0, hintWidth = 0;
+    bool expandH = false, expandV = false, empty = true;
+    int labelWidth = 0, maximumWidth = 0;
+};
+
+FormRows formRows(const LayoutBox &box, std::vector<ItemSizes> *sizes) {
+    FormRows f;
+    int rows = 0;
+    for (const LayoutItem &item : box.items)
+        rows = std::max(rows, item.row + 1);
+    f.labels.assign(std::size_t(rows), FormItem());
+    f.fields.assign(std::size_t(rows), FormItem());
+    f.across.assign(std::size_t(rows), false);
+    for (std::size_t i = 0; i < box.items.size(); ++i) {
+        const LayoutItem &item = box.items[i];
+        sizes->push_back(itemSizes(item));
+        const bool across = item.columnSpan > 1;
+        FormItem &slot = (item.column == 0 && !across ? f.labels : f.fields)[std::size_t(item.row)];
+        // The check refuses two items in one cell; the first one stays.
+        if (slot.index >= 0)
+            continue;
+        slot.index = int(i);
+        slot.sizes = sizes->back();
+        if (across)
+            f.across[std::size_t(item.row)] = true;
+    }
+    int minLabel = 0, hintLabel = 0, minField = 0, hintField = 0, minAlone = 0, hintAlone = 0;
+    for (std::size_t r = 0; r < f.labels.size(); ++r) {
+        FormItem &label = f.labels[r];
+        FormItem &field = f.fields[r];
+        const bool hasLabel = label.index >= 0, hasField = field.index >= 0;
+        const bool wholeRow = !hasLabel && f.across[r];
+        for (FormItem *one : {&label, &field}) {
+            if (one->index < 0)
+                continue;
+            const ItemSizes &s = one->sizes;
+            one->maximum = s.maximum;
+            if (!(one == &field && wholeRow) &&
+                (box.growth == LayoutBox::FieldsStayAtSizeHint ||
+                 (box.growth == LayoutBox::ExpandingFieldsGrow && !s.expandH)))
+                one->maximum.width = s.hint.width;
+            f.expandH = f.expandH || s.expandH;
+            f.expandV = f.expandV || s.expandV;
+            f.empty = f.empty && s.empty;
+        }
+        if (hasField)
+            field.gap = wholeRow ? 0 : box.horizontalSpacing;
+        if (hasLabel) {
+            minLabel = std::max(minLabel, label.sizes.minimum.width);
+            hintLabel = std::max(hintLabel, label.sizes.hint.width);
+            if (hasField) {
+                minField = std::max(minField, field.sizes.minimum.width + field.gap);
+                hintField = std::max(hintField, field.sizes.hint.width + field.gap);
+            }
+        } else if (hasField) {
+            minAlone = std::max(minAlone, field.sizes.minimum.width);
+            hintAlone = std::max(hintAlone, field.sizes.hint.width);
+        }
+    }
+    f.hintWidth = std::max(hintLabel + hintField, hintAlone);
+    f.minimumWidth = std::max(minLabel + minField, minAlone);
+    return f;
+}
+
+// The rows as a chain, for a form `width` wide (inside its margins).
+void formChain(const LayoutBox &box, FormRows &f, int width) {
+    f.labelWidth = 0;
+    for (std::size_t r = 0; r < f.labels.size(); ++r) {
+        const FormItem &label = f.labels[r];
+        const FormItem &field = f.fields[r];
+        if (label.index >= 0 &&
+            0LL + label.sizes.hint.width + (field.index >= 0 ? field.sizes.minimum.width : 0) <= width)
+            f.labelWidth = std::max(f.labelWidth, label.sizes.hint.width);
+    }
+    f.chain.assign(1, LayoutLink());
+    f.chain[0].empty = true;
+    f.chain[0].maximum = kLayoutMax;
+    bool stretched = false;
+    for (std::size_t r = 0; r < f.labels.size(); ++r) {
+        FormItem &label = f.labels[r];
+        FormItem &field = f.fields[r];
+        if (label.index < 0 && field.index < 0)
+            continue;
+        LayoutLink link;
+        link.maximum = kLayoutWidgetMax;
+        bool expanding = false;
+        for (FormItem *one : {&label, &field}) {
+            if (one->index < 0)
+                continue;
+            const LayoutItem &item = box.items[std::size_t(one->index)];
+            link.minimum = std::max(link.minimum, one->sizes.minimum.height);
+            link.hint = std::max(link.hint, one->sizes.hint.height);
+            link.maximum = std::min(link.maximum, one->maximum.height);
+            if (item.kind == LayoutItem::Widget)
+                link.stretch = std::max(link.stretch, item.verticalStretch);
+            expanding = expanding || one->sizes.expandV;
+            one->row = int(f.chain.size());
+        }
+        link.expansive = expanding || link.stretch > 0;
+        stretched = stretched || link.stretch > 0;
+        if (f.chain.size() > 1)
+            f.chain.back().spacing = box.verticalSpacing;
+        f.chain.push_back(link);
+    }
+    if (!stretched) {
+        // Left over height goes below the rows, above them, or both.
+        LayoutLink spare;
+        spare.stretch = 1;
+        spare.expansive = true;
+        spare.empty = true;
+        spare.maximum = kLayoutMax;
+        if (box.formVertical != LayoutBox::Trailing)
+            f.chain.push_back(spare);
+        if (box.formVertical != LayoutBox::Leading)
+            f.chain[0] = spare;
+    }
+    // Where each item goes across.
+    f.maximumWidth = 0;
+    for (std::size_t r = 0; r < f.labels.size(); ++r) {
+        FormItem &label = f.labels[r];
+        FormItem &field = f.fields[r];
+        if (label.index >= 0) {
+            label.width = field.index >= 0 ? f.labelWidth : label.sizes.hint.width;
+            label.position = 0;
+        }
+        if (field.index >= 0) {
+            const int rest = width - f.labelWidth - field.gap;
+            const bool wholeRow = label.index < 0 && f.across[r];
+            field.width = wholeRow ? width : rest;
+            field.position = wholeRow ? 0 : width - rest;
+            f.maximumWidth = std::max(f.maximumWidth, field.maximum.width);
+        }
+    }
+    f.maximumWidth = clampMax(0LL + f.labelWidth + f.maximumWidth);
+}
+
+BoxSizes formSizes(const LayoutBox &box, std::vector<ItemSizes> *sizes) {
+    FormRows f = formRows(box, sizes);
+    formChain(box, f, kLayoutMax);
+    BoxSizes b;
+    long long minimum = 0, hint = 0;
+    for (const LayoutLink &l : f.chain) {
+        minimum += l.minimum + l.spacing;
+        hint += l.hint + l.spacing;
+    }
+    b.minimum = LayoutSize{f.minimumWidth, clampMax(minimum)};
+    b.hint = LayoutSize{f.hintWidth, clampMax(hint)};
+    b.maximum = LayoutSize{kLayoutMax, kLayoutMax};
+    b.expandH = f.expandH;
+    b.expandV = f.expandV;
+    b.empty = f.empty;
+    return b;
+}
+
 BoxSizes boxSizes(const LayoutBox &box) {
     BoxSizes b;
     const LayoutSize margins{box.marginLeft + box.marginRight, box.marginTop + box.marginBottom};
     std::vector<ItemSizes> sizes;
-    if (box.type == LayoutBox::Grid) {
+    if (box.type == LayoutBox::Form) {
+        b = formSizes(box, &sizes);
+    } else if (box.type == LayoutBox::Grid) {
         const GridLines g = gridLines(box, &sizes);
         long long sum[2][3] = {};
         for (int c = 0; c < 2; ++c)
@@ -637,6 +810,42 @@ void LayoutPlace(const LayoutBox &box, const LayoutRect &rect, std::map<int, Lay
                             rect.width - box.marginLeft - box.marginRight,
                             rect.height - box.marginTop - box.marginBottom};
     std::vector<ItemSizes> sizes;
+    if (box.type == LayoutBox::Form) {
+        FormRows f = formRows(box, &sizes);
+        formChain(box, f, inside.width);
+        LayoutChain(f.chain, inside.y, inside.height);
+        const int spare = inside.width - f.maximumWidth;
+        const int offset = spare <= 0 || box.formHorizontal == LayoutBox::Leading ? 0
+                           : box.formHorizontal == LayoutBox::Centred           ? spare / 2
+                                                                                : spare;
+        for (std::size_t r = 0; r < f.labels.size(); ++r) {
+            const FormItem &label = f.labels[r];
+            const FormItem &field = f.fields[r];
+            if (label.index >= 0) {
+                const LayoutLink &row = f.chain[std::size_t(label.row)];
+                int height = row.size;
+                // A label beside a tall field stays near the field's top.
+                if (!label.sizes.expandV)
+                    height = std::min(height, std::min(int(label.sizes.hint.height * 7LL / 4),
+                                                       label.maximum.height));
+                const int width = std::min(label.width, label.sizes.hint.width);
+                int x = offset + inside.x + label.position;
+                if (box.labelsRight)
+                    x += label.width - width;
+                placeItem(box.items[std::size_t(label.index)], label.sizes,
+                          LayoutRect{x, row.position, width, height}, placed);
+            }
+            if (field.index >= 0) {
+                const LayoutLink &row = f.chain[std::size_t(field.row)];
+                placeItem(box.items[std::size_t(field.index)], field.sizes,
+                          LayoutRect{field.position + offset + inside.x, row.position,
+                                     std::min(field.width, field.maximum.width),
+                                     std::min(row.size, field.maximum.height)},
+                          placed);
+            }
+        }
+        return;
+    }
     if (box.type == LayoutBox::Grid) {
         GridLines g = gridLines(box, &sizes);
         LayoutChain(g.columns, inside.x, inside.width);

@@ -1,7 +1,8 @@
 // Designer's layouts as plain arithmetic, for an engine whose controls have
 // no layouts of their own: boxes and grids with margins, spacing, stretch
 // factors, size policies and size limits, nested, and widgets (a group box,
-// a frame) that hold a layout inside a frame. The rules are Qt's own, step
+// a frame) that hold a layout inside a frame; and form layouts, labels
+// beside their fields. The rules are Qt's own, step
 // for step, so that a panel lays out on Windows as Qt lays it out on Linux;
 // the tests hold the two side by side. No system header: the tests run
 // anywhere.
@@ -63,11 +64,13 @@ struct LayoutItem {
     int horizontalStretch = 0, verticalStretch = 0;       // the size policy's
     std::shared_ptr<LayoutBox> inner; // Nested; or a Widget's own layout
     int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0; // around inner
-    int row = 0, column = 0, rowSpan = 1, columnSpan = 1; // in a grid
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1; // in a grid; in a form, column 0
+                                                          // is the label, 1 the field, and a
+                                                          // column span of 2 the whole row
 };
 
 struct LayoutBox {
-    enum Type { Vertical, Horizontal, Grid } type = Vertical;
+    enum Type { Vertical, Horizontal, Grid, Form } type = Vertical;
     int marginLeft = 9, marginTop = 9, marginRight = 9, marginBottom = 9;
     int horizontalSpacing = 6;
     int verticalSpacing = 6;
@@ -77,6 +80,14 @@ struct LayoutBox {
     std::vector<int> rowMinimum;    // grids: rowminimumheight
     std::vector<int> columnMinimum; // grids: columnminimumwidth
     std::vector<LayoutItem> items;
+    // Forms: where labels sit in their column, how fields grow, and where
+    // the form sits when it has more room than it can use.
+    bool labelsRight = false;
+    enum Growth { AllNonFixedFieldsGrow, ExpandingFieldsGrow, FieldsStayAtSizeHint };
+    Growth growth = AllNonFixedFieldsGrow;
+    enum Across { Leading, Centred, Trailing };
+    Across formHorizontal = Leading;
+    Across formVertical = Leading;
 };
 
 void LayoutSizes(const LayoutBox &box, LayoutSize *minimum, LayoutSize *preferred);

@@ -310,6 +310,41 @@ const GoodCheck kGoodChecks[] = {
          GetClientRect(enginePanelWindow(handle), &client);
          EXPECT_EQ(client.right, at(430)) << "the window is the form's size";
      }},
+    {"stations in a form layout",
+     [](int handle) {
+         int previous = -1;
+         for (int station = 1; station <= 10; ++station) {
+             SCOPED_TRACE(station);
+             const RECT field = rectOf(engineControlWindow(handle, 12 - station));
+             const std::string n = std::to_string(station);
+             HWND label = childByText(enginePanelWindow(handle),
+                                      "Station " + (station < 10 ? "&" + n : std::string("1&0")));
+             ASSERT_NE(label, nullptr);
+             const RECT l = rectOf(label);
+             EXPECT_LT(l.right, field.left) << "the label beside its field";
+             EXPECT_TRUE(l.top < (field.top + field.bottom) / 2 && l.bottom > (field.top + field.bottom) / 2)
+                 << "on the field's row";
+             EXPECT_GT(field.top, previous) << "below the station before";
+             previous = field.bottom;
+             EXPECT_EQ(field.left, rectOf(engineControlWindow(handle, 11)).left) << "one field column";
+         }
+     }},
+    {"a form with labels at the right, fields at their size and a note across",
+     [](int handle) {
+         HWND window = enginePanelWindow(handle);
+         const RECT first = rectOf(childByText(window, "Station &1"));
+         const RECT tenth = rectOf(childByText(window, "Station 1&0"));
+         EXPECT_EQ(first.right, tenth.right) << "labels end at one edge";
+         EXPECT_EQ(std::abs(fontOf(childByText(window, "Station 1&0")).lfHeight), pointsToPixels(14))
+             << "its own, larger font";
+         HWND note = childByText(window, "Values in tenths of a degree");
+         ASSERT_NE(note, nullptr);
+         EXPECT_GT(rectOf(note).top, rectOf(engineControlWindow(handle, 2)).bottom);
+         EXPECT_LE(rectOf(note).left, tenth.left) << "across both columns";
+         const RECT field = rectOf(engineControlWindow(handle, 11));
+         EXPECT_GE(field.left - first.right, MulDiv(6, int(engineDpiOf(nullptr)), 96))
+             << "the spacing between the columns";
+     }},
 };
 
 class GoodPanelTest : public testing::TestWithParam<test::GoodPanel> {};
