@@ -566,8 +566,9 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
     const std::string programs[] = {exe, FLOOR_EXE, FLOOR_LIBRARIES_EXE};
     const int count = 3;
     std::vector<double> took[count], resident[count], startRatio[count], rssRatio[count];
+    std::vector<double> paint[count], paintRatio[count];
     for (int i = 0; i < starts; ++i) {
-        double round[count] = {}, roundRss[count] = {};
+        double round[count] = {}, roundRss[count] = {}, roundPaint[count] = {};
         bool shown = true;
         for (int turn = 0; turn < count; ++turn) {
             const int which = (turn + i) % count;
@@ -575,6 +576,8 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
             const pid_t pid = spawn(programs[which], display, runtime.path().toStdString());
             shown &= display.mapped(10000);
             round[which] = ms(Clock::now() - begin);
+            shown &= display.painted(10000);
+            roundPaint[which] = ms(Clock::now() - begin);
             usleep(500000);
             roundRss[which] = double(residentKiB(pid)) / 1024.0;
             stop(pid);
@@ -585,6 +588,8 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
             took[which].push_back(round[which]);
             resident[which].push_back(roundRss[which]);
             startRatio[which].push_back(round[which] / round[1]);
+            paint[which].push_back(roundPaint[which]);
+            paintRatio[which].push_back(roundPaint[which] / roundPaint[1]);
             rssRatio[which].push_back(roundRss[which] / roundRss[1]);
         }
     }
@@ -599,6 +604,9 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
         const std::string floorRss = fmt("%.1f MiB", percentile(resident[1], 50));
         add("start-up to panel shown, " + rounds, figure(took, startRatio, 0, "%.1f ms"),
             floorStart, "floor + 5 %", percentile(startRatio[0], 50) <= 1.05);
+        add("start-up to first paint, " + rounds, figure(paint, paintRatio, 0, "%.1f ms"),
+            fmt("%.1f ms", percentile(paint[1], 50)), "floor + 5 %",
+            percentile(paintRatio[0], 50) <= 1.05);
         add("resident size after start", figure(resident, rssRatio, 0, "%.1f MiB"), floorRss,
             "floor + 5 %", percentile(rssRatio[0], 50) <= 1.05);
         add("start-up, the floor with the program's libraries",

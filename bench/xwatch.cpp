@@ -1,7 +1,9 @@
-// The bench's X server and its watch on top-level windows being mapped.
+// The bench's X server and its watch on top-level windows being mapped
+// and painted.
 #include "xwatch.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +49,13 @@ XServer::XServer() {
     Display *x = XOpenDisplay(name_.c_str());
     if (!x)
         std::exit(1);
+    int damageError = 0;
+    if (!XDamageQueryExtension(x, &damageEvent_, &damageError)) {
+        std::fprintf(stderr, "bench: Xvfb has no DAMAGE extension\n");
+        std::exit(1);
+    }
+    // A window can be gone before the watch asks to see its drawing.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
     XSync(x, False);
     connection_ = x;
@@ -59,14 +68,38 @@ XServer::~XServer() {
 }
 
 bool XServer::mapped(int timeoutMs) {
+    drawn_ = false;
+    return next(timeoutMs, &XServer::isMap);
+}
+
+bool XServer::painted(int timeoutMs) {
+    return drawn_ || next(timeoutMs, &XServer::isDrawing);
+}
+
+bool XServer::isMap(const void *event) {
+    return static_cast<const XEvent *>(event)->type == MapNotify;
+}
+
+bool XServer::isDrawing(const void *event) {
+    return static_cast<const XEvent *>(event)->type == damageEvent_ + XDamageNotify;
+}
+
+// Events until `done` says so. Every new top-level window is watched for
+// drawing from its creation on, so that drawing right after the map is not
+// missed; drawing seen while waiting for the map counts for painted().
+bool XServer::next(int timeoutMs, bool (XServer::*done)(const void *event)) {
     auto *x = static_cast<Display *>(connection_);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         while (XPending(x)) {
             XEvent event;
             XNextEvent(x, &event);
-            if (event.type == MapNotify)
+            if (event.type == CreateNotify)
+                XDamageCreate(x, event.xcreatewindow.window, XDamageReportNonEmpty);
+            if ((this->*done)(&event))
                 return true;
+            if (isDrawing(&event))
+                drawn_ = true;
         }
         pollfd pfd{ConnectionNumber(x), POLLIN, 0};
         poll(&pfd, 1, 5);
