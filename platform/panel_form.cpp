@@ -53,6 +53,10 @@ FormWidget readWidget(const XmlElement &element) {
                 widget.layout = readLayout(child);
         } else if (child.name == "widget") {
             widget.children.push_back(readWidget(child));
+        } else if (child.name == "attribute") {
+            auto it = child.attributes.find("name");
+            if (it != child.attributes.end())
+                widget.attributes[it->second] = readProperty(child);
         } else if (child.name != "zorder") { // Designer's stacking order: the order of creation
             widget.otherElements.push_back(child.name);
         }
@@ -197,11 +201,66 @@ bool FormTranslatable(const FormWidget &widget, const char *propertyName) {
     return notr == property->attributes.end() || notr->second != "true";
 }
 
+namespace {
+
+// The attributes Designer writes on each element the panel reads; any
+// other element has none. Qt's form loader refuses a file with others,
+// which the Win32 engine's reader would pass over: refused here for both.
+struct KnownAttributes {
+    const char *element;
+    const char *names; // space-separated
+};
+const KnownAttributes kAttributes[] = {
+    {"ui", "version language displayname idbasedtr connectslotsbyname stdsetdef stdSetDef"},
+    {"widget", "class name native"},
+    {"layout", "class name stretch rowstretch columnstretch rowminimumheight columnminimumwidth"},
+    {"item", "row column rowspan colspan alignment"},
+    {"property", "name stdset"},
+    {"attribute", "name"},
+    {"spacer", "name"},
+    {"string", "notr comment extracomment id"},
+    {"sizepolicy", "hsizetype vsizetype"},
+    {"locale", "language country"},
+};
+
+bool listed(const std::string &word, const char *names) {
+    const std::size_t n = word.size();
+    for (const char *at = names; *at;) {
+        const char *end = at;
+        while (*end && *end != ' ')
+            ++end;
+        if (std::size_t(end - at) == n && word.compare(0, n, at, n) == 0)
+            return true;
+        at = *end ? end + 1 : end;
+    }
+    return false;
+}
+
+bool attributesKnown(const XmlElement &element, Reason *why) {
+    const char *names = "";
+    for (const KnownAttributes &known : kAttributes)
+        if (element.name == known.element)
+            names = known.names;
+    for (const auto &[name, value] : element.attributes)
+        if (!listed(name, names)) {
+            *why = Reason{PanelReasons::kAttribute, {element.name, name}};
+            return false;
+        }
+    for (const XmlElement &child : element.children)
+        if (!attributesKnown(child, why))
+            return false;
+    return true;
+}
+
+} // namespace
+
 int FormRead(const XmlElement &root, Form *form, Reason *why) {
     if (root.name != "ui") {
         *why = Reason{PanelReasons::kWrongRoot, {root.name}};
         return ENGINE_ERR_FORMAT;
     }
+    if (!attributesKnown(root, why))
+        return ENGINE_ERR_FORMAT;
     const XmlElement *top = root.child("widget");
     if (!top) {
         *why = Reason{PanelReasons::kNotUsable, {}};

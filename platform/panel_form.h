@@ -42,9 +42,10 @@ struct FormWidget {
     std::map<std::string, FormProperty> properties;
     std::vector<std::string> items; // a combo box's item texts
     std::shared_ptr<FormLayout> layout;
-    std::vector<FormWidget> children; // widgets outside any layout
+    std::vector<FormWidget> children; // widgets outside any layout; a tab widget's pages
+    std::map<std::string, FormProperty> attributes; // a tab page's: its title
     // What the form says of it that is not read above: child elements by
-    // name (<attribute>, <addaction>, ...), and a combo box item's
+    // name (<addaction>, ...), and a combo box item's
     // properties other than its text. The shared check refuses them.
     std::vector<std::string> otherElements;
     const FormProperty *property(const char *propertyName) const;

@@ -13,6 +13,9 @@
 //                      around it allowed): true with *value set
 //   PanelSendStateMark the field mark an ATTR_SEND_STATE value stands for:
 //                      0, or ENGINE_ERR_ARGUMENT
+//   PanelBytesCheck    a panel file's bytes before any XML reader sees them:
+//                      UTF-8, and no character XML forbids; 0, or
+//                      ENGINE_ERR_FORMAT with the reason set
 //
 // PanelBind returns 0, or a negative ENGINE_ERR_* code with the reason set:
 // an English text (context "PanelFile", translated by the engine) and its
@@ -80,6 +83,10 @@ std::string PanelDescribe(const PanelWidget &widget);
 std::string ReasonFormat(const std::string &text, const std::vector<std::string> &args);
 int PanelSendStateMark(int value, FieldMark *mark);
 bool PanelNumber(const std::string &text, long *value);
+// The system's XML readers differ in what they let through (other
+// encodings, control characters, bytes that are no UTF-8): what either
+// would refuse is refused before both.
+int PanelBytesCheck(const std::string &bytes, Reason *why);
 
 // Reasons for a panel file that the engines find while reading it.
 namespace PanelReasons {
@@ -94,6 +101,12 @@ const char *const kDocumentType =
     KELVADRO_TEXT("PanelFile", "document type declarations are not allowed");
 const char *const kNotWellFormed = KELVADRO_TEXT("PanelFile", "not well-formed XML (line %1: %2)");
 const char *const kNotUsable = KELVADRO_TEXT("PanelFile", "not a usable form");
+const char *const kEncoding =
+    KELVADRO_TEXT("PanelFile", "the file is in %1; the panel reads UTF-8, as Designer writes it");
+const char *const kNotUtf8 = KELVADRO_TEXT(
+    "PanelFile", "bytes that are no UTF-8 at line %1; the panel reads UTF-8, as Designer writes it");
+const char *const kAttribute =
+    KELVADRO_TEXT("PanelFile", "<%1> has the attribute '%2', which the panel does not read");
 const char *const kOnlyTopLevel =
     KELVADRO_TEXT("PanelFile", "only top-level panels are supported");
 } // namespace PanelReasons

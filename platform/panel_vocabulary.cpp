@@ -50,6 +50,9 @@ const char *const kColours = KELVADRO_TEXT(
     "PanelFile",
     "%1 has a style sheet that colours %2, which the panel cannot colour on every system: "
     "colour the form, labels and station fields");
+const char *const kPage = KELVADRO_TEXT(
+    "PanelFile", "%1 is in a tab widget, which holds pages only: put it on a QWidget page");
+const char *const kNoPages = KELVADRO_TEXT("PanelFile", "%1 has no pages, or more than %2");
 const char *const kTooDeep =
     KELVADRO_TEXT("PanelFile", "widgets and layouts nested more than %1 deep");
 } // namespace Text
@@ -76,6 +79,8 @@ const ClassRule kClasses[] = {
      "singleStep wrapping accelerated keyboardTracking showGroupSeparator locale",
      false},
     {"QGroupBox", "title", true},
+    // Its pages are QWidgets of their own rule, below.
+    {"QTabWidget", "currentIndex tabPosition", true},
     {"QFrame", "frameShape frameShadow", true},
     {"Line", "orientation frameShape frameShadow", false},
 };
@@ -89,14 +94,17 @@ const Instead kInstead[] = {
     {"QLineEdit", "QLabel for text"},        {"QTextEdit", "QLabel for text"},
     {"QPlainTextEdit", "QLabel for text"},   {"QTextBrowser", "QLabel for text"},
     {"QLCDNumber", "QLabel for text"},       {"QSpinBox", "QDoubleSpinBox"},
-    {"QTabWidget", "QGroupBox or QFrame"},   {"QStackedWidget", "QGroupBox or QFrame"},
+    {"QStackedWidget", "QTabWidget, QGroupBox or QFrame"},
     {"QToolBox", "QGroupBox or QFrame"},     {"QScrollArea", "QGroupBox or QFrame"},
     {"QWidget", "QFrame"},                   {"QDockWidget", "QGroupBox or QFrame"},
     {"QMdiArea", "QGroupBox or QFrame"},     {"QToolButton", "QPushButton"},
     {"QCommandLinkButton", "QPushButton"},   {"QFontComboBox", "QComboBox"},
 };
 const char kAnyClass[] =
-    "QLabel, QPushButton, QComboBox, QDoubleSpinBox, QGroupBox, QFrame or Line";
+    "QLabel, QPushButton, QComboBox, QDoubleSpinBox, QGroupBox, QFrame, QTabWidget or Line";
+// A tab widget's page: a plain QWidget, which the panel shows as nothing
+// but what it holds.
+const char kPageProperties[] = "enabled font";
 
 const char *const kAlignments[] = {
     "Qt::AlignLeft",    "Qt::AlignRight",  "Qt::AlignHCenter", "Qt::AlignJustify",
@@ -118,6 +126,8 @@ const EnumRule kEnums[] = {
     // Rows that wrap are as tall as the form's width allows, which only
     // one engine could work out.
     {"rowWrapPolicy", "QFormLayout::DontWrapRows"},
+    // Tabs at the top: Windows' tab control draws them there only.
+    {"tabPosition", "QTabWidget::North"},
     {"fieldGrowthPolicy", "QFormLayout::FieldsStayAtSizeHint QFormLayout::ExpandingFieldsGrow "
                           "QFormLayout::AllNonFixedFieldsGrow"},
     {"sizeType", "QSizePolicy::Fixed QSizePolicy::Minimum QSizePolicy::Maximum "
@@ -220,7 +230,8 @@ class Checker {
         return nullptr;
     }
 
-    int widget(const FormWidget &w, int depth, bool top, bool placed) {
+    // `page`: a tab widget's page.
+    int widget(const FormWidget &w, int depth, bool top, bool placed, bool page = false) {
         if (depth > PanelLimits::kDepth)
             return fail(Text::kTooDeep, {std::to_string(PanelLimits::kDepth)});
         const std::string who = describe(w);
@@ -228,7 +239,16 @@ class Checker {
             return fail(Text::kValue, {"widget (" + w.className + ")", "name",
                                        w.name.substr(0, 40) + "...",
                                        "up to " + std::to_string(PanelLimits::kText) + " bytes"});
-        const ClassRule *rule = top ? nullptr : classRule(w.className);
+        static const ClassRule pageRule = {"QWidget", kPageProperties, true};
+        const ClassRule *rule = top ? nullptr : page ? &pageRule : classRule(w.className);
+        if (page && w.className != "QWidget")
+            return fail(Text::kPage, {who});
+        for (const auto &[name, value] : w.attributes) {
+            if (!page || name != "title")
+                return fail(Text::kElement, {who, "attribute name=\"" + name + "\""});
+            if (int rc = property(who, name, value))
+                return rc;
+        }
         if (!top && !rule) {
             const char *use = kAnyClass;
             for (const Instead &instead : kInstead)
@@ -244,7 +264,8 @@ class Checker {
         for (const auto &[name, value] : w.properties) {
             if (name == "styleSheet")
                 continue;
-            const bool known = inList(name, kCommon) || (rule && inList(name, rule->properties)) ||
+            const bool known = (!page && inList(name, kCommon)) ||
+                               (rule && inList(name, rule->properties)) ||
                                (top && (name == "windowTitle" || name == PANEL_PROPERTY_PANEL_ID));
             if (!known) {
                 if (name == "readOnly" && w.className == "QDoubleSpinBox")
@@ -278,8 +299,17 @@ class Checker {
             return fail(Text::kHolder, {who});
         if (w.layout && !w.children.empty())
             return fail(Text::kOutside, {describe(w.children.front())});
+        const bool tabs = w.className == "QTabWidget" && !top && !page;
+        if (tabs) {
+            const long pages = long(w.children.size());
+            if (w.layout || pages < 1 || pages > PanelLimits::kPages)
+                return fail(Text::kNoPages, {who, std::to_string(PanelLimits::kPages)});
+            if (const FormProperty *current = w.property("currentIndex"))
+                if (int rc = number(who, "currentIndex", *current, 0, pages - 1))
+                    return rc;
+        }
         for (const FormWidget &child : w.children)
-            if (int rc = widget(child, depth + 1, false, false))
+            if (int rc = widget(child, depth + 1, false, tabs, tabs))
                 return rc;
         if (w.layout)
             return layout(*w.layout, depth + 1);
@@ -571,6 +601,8 @@ class Checker {
             }
             return 0;
         }
+        if (name == "currentIndex")
+            return number(who, name, value, 0, PanelLimits::kPages - 1);
         if (name == "alignment" || name == "labelAlignment" || name == "formAlignment") {
             if (int rc = type(who, name, value, "set"))
                 return rc;

@@ -29,6 +29,7 @@ const int kStretch = 255;        // a stretch factor
 const int kPointSize = 144;      // a font's size, in points
 const std::size_t kText = 1024;  // any text or name, in bytes
 const std::size_t kItems = 256;  // a combo box's items
+const int kPages = 16;           // a tab widget's pages
 } // namespace PanelLimits
 
 int PanelCheck(const Form &form, Reason *why);

@@ -1,6 +1,7 @@
 // A station field sends exactly the number typed, or nothing and says so:
 // in every locale, with any restyled panel file, under held and odd keys.
 #include "support.h"
+#include "panel_files.h"
 #include "typed_texts.h"
 
 #include "link/connection.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QImage>
 #include <QPixmap>
+#include <QTabWidget>
 
 #include <cstdlib>
 
@@ -426,6 +428,60 @@ TEST_F(StyledFieldTest, MarksShowOverAPanelFilesOwnStyle) {
     EXPECT_EQ(pty_.readAll(20), test::frame(4, "0258"));
     EXPECT_EQ(pixels(orange), 0);
     EXPECT_EQ(pixels(red), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The stations on two pages of a tab widget, as the Windows engine's test
+// has them: Ctrl+PgDn and Ctrl+Tab turn the pages where the focus is in
+// the tab widget, the focus going to the new page; a value typed on the
+// page turned away is sent all the same; Alt and the mnemonic of a label
+// on a page not shown brings that page and reaches the label's field; Alt
+// and a tab's mnemonic turns to its page.
+class PagesTest : public test::PanelOnLine {
+  protected:
+    void SetUp() override {
+        test::PanelOnLine::SetUp();
+        std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
+        for (const test::GoodPanel &good : test::kGoodPanels)
+            if (std::string(good.name) == "stations on two pages")
+                text = good.make(text);
+        const std::string path = dir_.filePath("pages.uir").toStdString();
+        test::writeFile(path, text);
+        reload(path);
+        open();
+    }
+    QTabWidget *tabs() { return enginePanelWidget(handle_)->findChild<QTabWidget *>(); }
+    bool shown(int station) { return field(station)->isVisible(); }
+};
+
+TEST_F(PagesTest, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
+    ASSERT_NE(tabs(), nullptr);
+    ASSERT_TRUE(shown(2) && !shown(6));
+    type(2, "7");
+    QTest::keyClick(field(2), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(shown(6) && !shown(2)) << "Ctrl+PgDn turned to the second page";
+    EXPECT_EQ(QApplication::focusWidget(), field(6)) << "the focus on the new page's first field";
+    EXPECT_EQ(pty_.readAll(50), frame(2, "0007")) << "the value typed on the page turned away";
+    EXPECT_EQ(description(2), "") << "and it is marked sent";
+
+    QTest::keyClick(field(6), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(shown(2) && !shown(6)) << "Ctrl+Tab turned back, round from the last page";
+    EXPECT_EQ(QApplication::focusWidget(), field(2)) << "the focus where it was on that page";
+
+    QTest::keyClick(field(2), Qt::Key_8, Qt::AltModifier);
+    EXPECT_TRUE(shown(8)) << "Alt+8 brought the page of 'Station &8'";
+    EXPECT_EQ(QApplication::focusWidget(), field(8));
+
+    QTest::keyClick(field(8), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(shown(1)) << "Alt+F turned to '&First stations'";
+
+    QWidget *ring = engineControlWidget(handle_, kelvadro::PANEL_PORT);
+    ring->setFocus();
+    QTest::keyClick(ring, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(shown(1)) << "Ctrl+PgDn in the ring, outside the tab widget, turns nothing";
 }
 
 } // namespace

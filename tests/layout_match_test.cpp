@@ -12,7 +12,10 @@
 #include "platform/win32/panel_look.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -52,6 +55,10 @@ class LayoutMatch : public testing::TestWithParam<test::GoodPanel> {
     void load(Form *file, QWidget **form) {
         const std::string path = dir_.filePath("Kelvadro.uir").toStdString();
         test::writeFile(path, GetParam().make(test::readFile(test::shippedPanelPath())));
+        // The fuzzer's seeds, beside the bad panels: fuzz/run collects these.
+        if (const char *keep = std::getenv("KELVADRO_KEEP_PANELS"))
+            QFile::copy(QString::fromStdString(path),
+                        QString("%1/good-%2.uir").arg(keep, QString::fromStdString(test::testName(GetParam().name))));
         handle_ = LoadPanel(0, path.c_str(), 1);
         ASSERT_GT(handle_, 0);
         *form = enginePanelWidget(handle_);
@@ -93,14 +100,34 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
         QWidget *widget = form->findChild<QWidget *>(QString::fromStdString(w.name));
         if (!widget)
             return m;
-        if (!w.layout) {
+        QMargins inset = widget->contentsMargins();
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+            // Its own: the tab bar in the frame around the pages, as the
+            // Win32 engine measures its tab control.
+            const QRect pages = tabs->currentWidget()->parentWidget()->geometry();
+            inset = QMargins(pages.left(), pages.top(), tabs->width() - pages.right() - 1,
+                             tabs->height() - pages.bottom() - 1);
+            // Qt's frame around the pages and the bar, as its style adds it
+            // to their sizes (not quite the room it leaves them).
+            const QTabBar *bar = tabs->tabBar();
+            QSize pagesHint;
+            for (int i = 0; i < tabs->count(); ++i)
+                pagesHint = pagesHint.expandedTo(tabs->widget(i)->sizeHint());
+            const int barWidth = std::min(bar->sizeHint().width(), 200);
+            const QSize frame(tabs->sizeHint().width() - std::max(pagesHint.width(), barWidth),
+                              tabs->sizeHint().height() - pagesHint.height() - bar->sizeHint().height());
+            m.around = LayoutSize{frame.width(), bar->sizeHint().height() + frame.height()};
+            // The bar's width: Qt takes at most 200 pixels of it when tabs scroll.
+            m.preferred = LayoutSize{barWidth + frame.width(),
+                                     m.around.height};
+            m.minimum = LayoutSize{bar->minimumSizeHint().width() + frame.width(), m.around.height};
+        } else if (!w.layout && w.className != "QWidget") {
             m.preferred = LayoutSize{widget->sizeHint().width(), widget->sizeHint().height()};
             m.minimum = LayoutSize{widget->minimumSizeHint().width(),
                                    widget->minimumSizeHint().height()};
         }
         m.horizontal = policyOf(widget->sizePolicy().horizontalPolicy());
         m.vertical = policyOf(widget->sizePolicy().verticalPolicy());
-        const QMargins inset = widget->contentsMargins();
         m.insetLeft = inset.left();
         m.insetTop = inset.top();
         m.insetRight = inset.right();
@@ -109,6 +136,9 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
         widgets.push_back(widget);
         return m;
     };
+    // A tab widget places its pages once it has been shown and laid out.
+    form->layout()->activate();
+    QCoreApplication::processEvents();
     const LayoutBox box = LayoutOfForm(*file.top.layout, LayoutOwner::Window, reader);
 
     LayoutSize minimum, preferred;
@@ -128,13 +158,27 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
         std::map<int, LayoutRect> placed;
         LayoutPlace(box, LayoutRect{0, 0, size.width(), size.height()}, &placed);
         ASSERT_EQ(placed.size(), widgets.size());
-        for (const auto &[id, r] : placed) {
-            QWidget *widget = widgets[std::size_t(id)];
-            const QPoint at = widget->mapTo(form, QPoint(0, 0));
-            const LayoutRect qt{at.x(), at.y(), widget->width(), widget->height()};
-            EXPECT_TRUE(r.x == qt.x && r.y == qt.y && r.width == qt.width &&
-                        r.height == qt.height)
-                << widget->objectName().toStdString() << ": arithmetic " << r << ", Qt " << qt;
+        // Qt lays out a tab widget's current page only: each page in turn.
+        const QList<QTabWidget *> tabs = form->findChildren<QTabWidget *>();
+        const int pages = tabs.isEmpty() ? 1 : tabs.front()->count();
+        for (int page = 0; page < pages; ++page) {
+            if (!tabs.isEmpty()) {
+                tabs.front()->setCurrentIndex(page);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            int compared = 0;
+            for (const auto &[id, r] : placed) {
+                QWidget *widget = widgets[std::size_t(id)];
+                if (!widget->isVisibleTo(form))
+                    continue;
+                ++compared;
+                const QPoint at = widget->mapTo(form, QPoint(0, 0));
+                const LayoutRect qt{at.x(), at.y(), widget->width(), widget->height()};
+                EXPECT_TRUE(r.x == qt.x && r.y == qt.y && r.width == qt.width &&
+                            r.height == qt.height)
+                    << widget->objectName().toStdString() << ": arithmetic " << r << ", Qt " << qt;
+            }
+            EXPECT_GT(compared, 0);
         }
     }
 }

@@ -113,6 +113,26 @@ const std::vector<BadPanel> kBadPanels = {
          return replaced(s, "<ui version", "<!DOCTYPE ui [<!ENTITY a \"aaaa\">]>\n<ui version");
      },
      ENGINE_ERR_FORMAT, "document type"},
+    // What one system's XML reader lets through and the other's refuses.
+    {"UTF-16", [](std::string) { return std::string("\xFF\xFE<\0u\0i\0/\0>\0", 10); },
+     ENGINE_ERR_FORMAT, "the file is in UTF-16; the panel reads UTF-8"},
+    {"declared in Latin-1",
+     [](std::string s) { return replaced(s, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""); },
+     ENGINE_ERR_FORMAT, "the file is in ISO-8859-1"},
+    {"a byte that is no UTF-8",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>Station\xE9</string>"); },
+     ENGINE_ERR_FORMAT, "bytes that are no UTF-8 at line 72"},
+    {"a NUL in a name",
+     [](std::string s) {
+         return replaced(s, "name=\"portLabel\"", std::string("name=\"port\0Label\"", 18));
+     },
+     ENGINE_ERR_FORMAT, "not well-formed XML (line 26: a control character)"},
+    {"a reference to a control character",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&#1;</string>"); },
+     ENGINE_ERR_FORMAT, "not well-formed XML (line 72: a reference to a control character)"},
+    {"an attribute Designer does not write",
+     [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" x=\"1\">"); },
+     ENGINE_ERR_FORMAT, "<property> has the attribute 'x', which the panel does not read"},
 
     // Whatever the panel does not show is refused, the same on every engine,
     // before any toolkit sees the file.
@@ -122,13 +142,37 @@ const std::vector<BadPanel> kBadPanels = {
     {"a check box beside the port",
      [](std::string s) { return beside(s, "<widget class=\"QCheckBox\" name=\"dryRun\"/>"); },
      ENGINE_ERR_FORMAT, "widget 'dryRun' (QCheckBox) is not shown by the panel: use QLabel, "},
-    {"a tab widget",
+    {"a tab widget with a label for a page",
      [](std::string s) {
-         return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QWidget\" "
+         return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QLabel\" "
                           "name=\"page1\"><attribute name=\"title\"><string>One</string>"
                           "</attribute></widget></widget>");
      },
-     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) is not shown by the panel: use QGroupBox or QFrame"},
+     ENGINE_ERR_FORMAT, "widget 'page1' (QLabel) is in a tab widget, which holds pages only"},
+    {"a tab widget without pages",
+     [](std::string s) { return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"/>"); },
+     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) has no pages, or more than 16"},
+    {"tabs at the side",
+     [](std::string s) {
+         return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><property name=\"tabPosition\">"
+                          "<enum>QTabWidget::West</enum></property><widget class=\"QWidget\" name=\"page1\"/>"
+                          "</widget>");
+     },
+     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) has 'tabPosition' = 'QTabWidget::West'; the panel "
+                        "takes QTabWidget::North"},
+    {"a page's icon",
+     [](std::string s) {
+         return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QWidget\" "
+                          "name=\"page1\"><attribute name=\"icon\"><iconset><normaloff>a.png</normaloff>"
+                          "</iconset></attribute></widget></widget>");
+     },
+     ENGINE_ERR_FORMAT, "widget 'page1' (QWidget) holds <attribute name=\"icon\">"},
+    {"a current page past the last",
+     [](std::string s) {
+         return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><property name=\"currentIndex\">"
+                          "<number>1</number></property><widget class=\"QWidget\" name=\"page1\"/></widget>");
+     },
+     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) has 'currentIndex' = '1'; the panel takes 0 to 0"},
     {"a form layout in four columns",
      [](std::string s) {
          return replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\"",
@@ -307,6 +351,29 @@ std::string inForm(std::string s, const std::string &properties = "") {
     return s;
 }
 
+// The stations on two pages of a tab widget, 1 to 5 and 6 to 10.
+std::string onPages(std::string s) {
+    s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">\n     <property name=\"title\">\n"
+                    "      <string>Station values</string>\n     </property>\n"
+                    "     <layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
+                 "<widget class=\"QTabWidget\" name=\"stationsBox\"><property name=\"currentIndex\">"
+                 "<number>0</number></property><widget class=\"QWidget\" name=\"firstPage\">"
+                 "<attribute name=\"title\"><string>&amp;First stations</string></attribute>"
+                 "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1\">");
+    s = replaced(s, "      <item row=\"0\" column=\"2\">",
+                 "</layout></widget><widget class=\"QWidget\" name=\"lastPage\"><attribute "
+                 "name=\"title\"><string>&amp;Last stations</string></attribute><layout "
+                 "class=\"QGridLayout\" name=\"lastLayout\" columnstretch=\"0,1\">"
+                 "      <item row=\"0\" column=\"2\">");
+    for (int row = 0; row < 5; ++row) {
+        const std::string at = "<item row=\"" + std::to_string(row) + "\" column=\"";
+        s = replaced(s, at + "2\">", at + "0\">");
+        s = replaced(s, at + "3\">", at + "1\">");
+    }
+    return replaced(s, "     </layout>\n    </widget>\n   </item>\n   <item>\n    <spacer",
+                    "     </layout>\n    </widget></widget>\n   </item>\n   <item>\n    <spacer");
+}
+
 // The panel drawn by hand: no layouts, every widget where Designer's
 // geometry puts it, the fields inside a group box placed within it.
 std::string byHand(std::string) {
@@ -425,6 +492,7 @@ const std::vector<GoodPanel> kGoodPanels = {
      }},
     {"laid out by hand", byHand},
     {"stations in a form layout", [](std::string s) { return inForm(s); }},
+    {"stations on two pages", onPages},
     {"a form with labels at the right, fields at their size and a note across",
      [](std::string s) {
          s = inForm(s, "<property name=\"labelAlignment\"><set>Qt::AlignRight|Qt::AlignTrailing|"

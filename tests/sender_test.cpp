@@ -90,11 +90,12 @@ TEST_F(SenderTest, SendsExactlyThePanelsFramesOrNothing) {
         EXPECT_EQ(joined(frames), c.bytes);
         // The frames leave at least 100 ms apart. Until the sender opens the
         // line the reader naps 2 ms at a time (nobody has it open), so the
-        // first frame may be seen up to 2 ms late; a reader without
-        // real-time priority may see any frame late on a busy machine.
+        // first frame may be seen up to 2 ms late, and the wake-up after
+        // the nap later still on a busy machine (2.6 ms seen); a reader
+        // without real-time priority may see any frame late.
         for (std::size_t i = 1; i < frames.size(); ++i)
             EXPECT_GE(frames[i].start - frames[i - 1].start,
-                      std::chrono::milliseconds(recorder.realTime() ? 98 : 90))
+                      std::chrono::milliseconds(!recorder.realTime() ? 90 : i == 1 ? 95 : 98))
                 << "frame " << i << " too soon after the one before";
         if (c.err) {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;

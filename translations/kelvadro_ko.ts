@@ -406,6 +406,26 @@
         <source>%1 has two items in row %2, column %3, where Qt shows only one</source>
         <translation>%1의 %2행 %3열에 항목이 둘 있으나 Qt는 하나만 보여 줍니다</translation>
     </message>
+    <message>
+        <source>&lt;%1&gt; has the attribute &apos;%2&apos;, which the panel does not read</source>
+        <translation>&lt;%1&gt;에 패널이 읽지 않는 속성 &apos;%2&apos;이(가) 있습니다</translation>
+    </message>
+    <message>
+        <source>%1 is in a tab widget, which holds pages only: put it on a QWidget page</source>
+        <translation>%1은(는) 페이지만 담는 탭 위젯 안에 있습니다: QWidget 페이지에 넣으십시오</translation>
+    </message>
+    <message>
+        <source>%1 has no pages, or more than %2</source>
+        <translation>%1에 페이지가 없거나 %2개보다 많습니다</translation>
+    </message>
+    <message>
+        <source>the file is in %1; the panel reads UTF-8, as Designer writes it</source>
+        <translation>파일이 %1(으)로 되어 있습니다: 패널은 Designer가 쓰는 대로 UTF-8을 읽습니다</translation>
+    </message>
+    <message>
+        <source>bytes that are no UTF-8 at line %1; the panel reads UTF-8, as Designer writes it</source>
+        <translation>%1행에 UTF-8이 아닌 바이트가 있습니다: 패널은 Designer가 쓰는 대로 UTF-8을 읽습니다</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>

@@ -2,6 +2,7 @@
 // and the control operations.
 #include "platform/qt/engine_qt.h"
 #include "platform/qt/panel_file.h"
+#include "platform/qt/panel_pages.h"
 #include "platform/qt/port_ring.h"
 #include "platform/panel_registry.h"
 #include "platform/panel_rules.h"
@@ -188,6 +189,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     QWidget *form = engineBuildForm(data, path);
     if (!form)
         return ENGINE_ERR_FORMAT;
+    enginePagesWire(form);
 
     Panel panel;
     QString why;

@@ -94,11 +94,10 @@ QString readElements(const QByteArray &data, XmlElement *root) {
             return QCoreApplication::translate("PanelFile", PanelReasons::kDocumentType);
         case QXmlStreamReader::StartElement: {
             XmlElement *element = root;
+            // The root's name is the form's to judge, once the whole file
+            // is known to be XML, as the Win32 engine's reader has it.
             if (open.empty()) {
                 sawRoot = true;
-                if (xml.name() != QLatin1String("ui"))
-                    return QCoreApplication::translate("PanelFile", PanelReasons::kWrongRoot)
-                        .arg(xml.name());
             } else {
                 if (open.size() >= std::size_t(kMaxElementDepth))
                     return QCoreApplication::translate("PanelFile", PanelReasons::kNotWellFormed)
@@ -166,6 +165,11 @@ int engineReadPanelFile(const QString &name, QByteArray *data, Form *form, QStri
         return ENGINE_ERR_FORMAT;
     }
     *data = file.readAll();
+    Reason bytesWhy;
+    if (PanelBytesCheck(data->toStdString(), &bytesWhy) < 0) {
+        engineReport(*path, engineReason("PanelFile", bytesWhy));
+        return ENGINE_ERR_FORMAT;
+    }
     XmlElement root;
     const QString xmlProblem = readElements(*data, &root);
     if (!xmlProblem.isEmpty()) {

@@ -217,6 +217,8 @@ bool engineDialogMessage(MSG *msg) {
         if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
             return false;
     }
+    if (enginePanelKey(panel, *msg))
+        return true;
     return IsDialogMessageW(panel, msg) != 0;
 }
 

@@ -45,6 +45,9 @@ HINSTANCE engineInstance();
 // What the event loop does with a message before dispatching it: a panel's
 // keyboard navigation, as in a dialog. True: handled.
 bool engineDialogMessage(MSG *msg);
+// A key for a panel's tab widgets (Ctrl+Tab, Alt+mnemonic to another
+// page), before the dialog manager sees it: true when it was handled.
+bool enginePanelKey(HWND panel, const MSG &msg);
 
 // The DPI a window is shown at (the system's where Windows does not say).
 UINT engineDpiOf(HWND window);

@@ -92,7 +92,11 @@ LayoutSize sizeOf(const FormProperty *p, int fallback, const std::function<int(i
 LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
                      const LayoutReader &reader);
 
-LayoutItem widgetItem(const FormWidget &widget, const LayoutReader &reader) {
+// `owner`: whose margins the widget's own layout has by default; a tab
+// widget's page has a window's, as Qt's form loader makes pages apart
+// from their tab widget.
+LayoutItem widgetItem(const FormWidget &widget, const LayoutReader &reader,
+                      LayoutOwner owner = LayoutOwner::Widget) {
     const LayoutMeasured m = reader.measure(widget);
     LayoutItem item;
     item.kind = LayoutItem::Widget;
@@ -105,6 +109,7 @@ LayoutItem widgetItem(const FormWidget &widget, const LayoutReader &reader) {
     item.insetTop = m.insetTop;
     item.insetRight = m.insetRight;
     item.insetBottom = m.insetBottom;
+    item.around = m.around;
     if (const FormProperty *policy = widget.property("sizePolicy")) {
         auto type = [&](const char *name, LayoutPolicy *out) {
             auto it = policy->attributes.find(name);
@@ -119,7 +124,16 @@ LayoutItem widgetItem(const FormWidget &widget, const LayoutReader &reader) {
     item.minimumSize = sizeOf(widget.property("minimumSize"), 0, reader.scale);
     item.maximumSize = sizeOf(widget.property("maximumSize"), kLayoutWidgetMax, reader.scale);
     if (widget.layout)
-        item.inner = std::make_shared<LayoutBox>(readLayout(*widget.layout, LayoutOwner::Widget, 6, reader));
+        item.inner = std::make_shared<LayoutBox>(readLayout(*widget.layout, owner, 6, reader));
+    // A tab widget's pages, each a widget with its own layout.
+    if (widget.className == "QTabWidget") {
+        item.inner = std::make_shared<LayoutBox>();
+        item.inner->type = LayoutBox::Stack;
+        item.inner->marginLeft = item.inner->marginTop = item.inner->marginRight =
+            item.inner->marginBottom = 0;
+        for (const FormWidget &page : widget.children)
+            item.inner->items.push_back(widgetItem(page, reader, LayoutOwner::Window));
+    }
     return item;
 }
 

@@ -17,6 +17,7 @@ struct LayoutMeasured {
     LayoutSize minimum, preferred;     // its minimum size hint and size hint
     LayoutPolicy horizontal, vertical; // its class's own size policies
     int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0; // around its layout
+    LayoutSize around{-1, -1}; // added to its layout's size hints; -1: the insets
     int id = -1;                       // how LayoutPlace names it; -1: not placed
 };
 

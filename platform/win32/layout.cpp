@@ -43,7 +43,10 @@ void widgetHints(const LayoutItem &item, LayoutSize *minimumHint, LayoutSize *hi
     if (!item.inner)
         return;
     const BoxSizes inner = boxSizes(*item.inner);
-    const LayoutSize insets{item.insetLeft + item.insetRight, item.insetTop + item.insetBottom};
+    const LayoutSize insets = item.around.width >= 0
+                                  ? item.around
+                                  : LayoutSize{item.insetLeft + item.insetRight,
+                                               item.insetTop + item.insetBottom};
     *minimumHint = expandedTo(*minimumHint, LayoutSize{inner.minimum.width + insets.width,
                                                        inner.minimum.height + insets.height});
     *hint = expandedTo(*hint, LayoutSize{inner.hint.width + insets.width,
@@ -503,6 +506,16 @@ BoxSizes boxSizes(const LayoutBox &box) {
     std::vector<ItemSizes> sizes;
     if (box.type == LayoutBox::Form) {
         b = formSizes(box, &sizes);
+    } else if (box.type == LayoutBox::Stack) {
+        b.maximum = LayoutSize{kLayoutMax, kLayoutMax};
+        for (const LayoutItem &item : box.items) {
+            const ItemSizes s = itemSizes(item);
+            b.minimum = expandedTo(b.minimum, s.minimum);
+            b.hint = expandedTo(b.hint, s.hint);
+            b.expandH = b.expandH || s.expandH;
+            b.expandV = b.expandV || s.expandV;
+            b.empty = b.empty && s.empty;
+        }
     } else if (box.type == LayoutBox::Grid) {
         const GridLines g = gridLines(box, &sizes);
         long long sum[2][3] = {};
@@ -810,6 +823,11 @@ void LayoutPlace(const LayoutBox &box, const LayoutRect &rect, std::map<int, Lay
                             rect.width - box.marginLeft - box.marginRight,
                             rect.height - box.marginTop - box.marginBottom};
     std::vector<ItemSizes> sizes;
+    if (box.type == LayoutBox::Stack) {
+        for (const LayoutItem &item : box.items)
+            placeItem(item, itemSizes(item), inside, placed);
+        return;
+    }
     if (box.type == LayoutBox::Form) {
         FormRows f = formRows(box, &sizes);
         formChain(box, f, inside.width);

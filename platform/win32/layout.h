@@ -1,8 +1,8 @@
 // Designer's layouts as plain arithmetic, for an engine whose controls have
 // no layouts of their own: boxes and grids with margins, spacing, stretch
 // factors, size policies and size limits, nested, and widgets (a group box,
-// a frame) that hold a layout inside a frame; and form layouts, labels
-// beside their fields. The rules are Qt's own, step
+// a frame) that hold a layout inside a frame; form layouts, labels beside
+// their fields; and a tab widget's pages, one above the other. The rules are Qt's own, step
 // for step, so that a panel lays out on Windows as Qt lays it out on Linux;
 // the tests hold the two side by side. No system header: the tests run
 // anywhere.
@@ -64,13 +64,18 @@ struct LayoutItem {
     int horizontalStretch = 0, verticalStretch = 0;       // the size policy's
     std::shared_ptr<LayoutBox> inner; // Nested; or a Widget's own layout
     int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0; // around inner
+    // What the widget adds to its inner layout's sizes for its own size
+    // hints, where that is not the insets (a tab widget's frame); -1: the insets.
+    LayoutSize around{-1, -1};
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1; // in a grid; in a form, column 0
                                                           // is the label, 1 the field, and a
                                                           // column span of 2 the whole row
 };
 
 struct LayoutBox {
-    enum Type { Vertical, Horizontal, Grid, Form } type = Vertical;
+    // Stack: each item takes the whole rectangle, and the box needs what
+    // the most demanding item needs (a tab widget's pages).
+    enum Type { Vertical, Horizontal, Grid, Form, Stack } type = Vertical;
     int marginLeft = 9, marginTop = 9, marginRight = 9, marginBottom = 9;
     int horizontalSpacing = 6;
     int verticalSpacing = 6;

@@ -9,7 +9,10 @@
 #include "platform/win32/numeric_field.h"
 #include "platform/win32/panel_file.h"
 #include "platform/win32/panel_look.h"
+#include "platform/win32/panel_pages.h"
 #include "platform/win32/port_ring.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +60,7 @@ struct Panel {
     std::map<HWND, Paint> paints;
     HBRUSH background = nullptr; // the form's own colour; nullptr: the system's
     std::vector<HBRUSH> brushes;
+    PanelPages pages;
 };
 
 PanelRegistry<Panel> panels;
@@ -229,8 +233,9 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
                 p->lastFocus = focus;
             panels.event(handle, EVENT_LOST_FOCUS);
         } else {
-            HWND focus = p->lastFocus && IsWindowEnabled(p->lastFocus) ? p->lastFocus
-                                                                        : firstTabStop(window);
+            HWND focus = p->lastFocus && IsWindowEnabled(p->lastFocus) && IsWindowVisible(p->lastFocus)
+                             ? p->lastFocus
+                             : firstTabStop(window);
             if (focus)
                 SetFocus(focus);
             panels.event(handle, EVENT_GOT_FOCUS);
@@ -263,6 +268,14 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             return 0;
         default:
             break;
+        }
+        break;
+    }
+    case WM_NOTIFY: {
+        const auto *header = reinterpret_cast<const NMHDR *>(l);
+        if (p && header && header->code == TCN_SELCHANGE) {
+            p->pages.selected(header->hwndFrom);
+            return 0;
         }
         break;
     }
@@ -379,6 +392,17 @@ std::string labelText(const Form &form, const FormWidget &widget, const char *pr
                                               : text;
 }
 
+// A tab page's title, translated as any text.
+std::string pageTitle(const Form &form, const FormWidget &page) {
+    auto it = page.attributes.find("title");
+    if (it == page.attributes.end())
+        return std::string();
+    auto notr = it->second.attributes.find("notr");
+    const bool translated = it->second.type == "string" &&
+                            (notr == it->second.attributes.end() || notr->second != "true");
+    return translated ? engineText(form.className.c_str(), it->second.text.c_str()) : it->second.text;
+}
+
 bool has(const FormWidget &widget, const char *property, const char *flag) {
     return FormText(widget, property).find(flag) != std::string::npos;
 }
@@ -407,7 +431,8 @@ class Builder {
     // whatever is left.
     void createAll(Panel *panel) {
         for (const FormWidget *w : panel_.widgets)
-            if (w->className == "QGroupBox" || w->className == "QFrame")
+            if (w->className == "QGroupBox" || w->className == "QFrame" ||
+                w->className == "QTabWidget")
                 create(*w, panel);
         for (const std::string &name : form_.tabStops)
             for (const FormWidget *w : panel_.widgets)
@@ -497,6 +522,16 @@ class Builder {
             made = make(L"BUTTON", labelText(form_, widget, "text"), WS_TABSTOP | BS_PUSHBUTTON, id);
         } else if (cls == "QGroupBox") {
             made = make(L"BUTTON", labelText(form_, widget, "title"), BS_GROUPBOX, id);
+        } else if (cls == "QTabWidget") {
+            // Its pages are what it holds, shown and hidden with its tabs.
+            made = make(WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, id);
+            for (std::size_t i = 0; made && i < widget.children.size(); ++i) {
+                std::wstring title = engineWide(pageTitle(form_, widget.children[i]));
+                TCITEMW item{};
+                item.mask = TCIF_TEXT;
+                item.pszText = &title[0];
+                SendMessageW(made, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+            }
         } else if (isLine(widget, &horizontal)) {
             made = make(L"STATIC", "", horizontal ? SS_ETCHEDHORZ : SS_ETCHEDVERT, id);
         } else if (cls == "QFrame") {
@@ -602,6 +637,22 @@ class Builder {
             m.preferred = LayoutSize{textSize(labelText(form_, widget, "title")).width + px(16), h};
             m.insetLeft = m.insetRight = m.insetBottom = px(2);
             m.insetTop = h;
+        } else if (cls == "QTabWidget" && panel_.windows.count(&widget) && panel_.windows.at(&widget)) {
+            // The tabs side by side, and the room the control leaves its pages.
+            HWND tabs = panel_.windows.at(&widget);
+            RECT last{};
+            const int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+            if (count > 0)
+                SendMessageW(tabs, TCM_GETITEMRECT, WPARAM(count - 1), reinterpret_cast<LPARAM>(&last));
+            RECT area{0, 0, px(400), px(400)};
+            SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+            m.insetLeft = area.left;
+            m.insetTop = area.top;
+            m.insetRight = px(400) - area.right;
+            m.insetBottom = px(400) - area.bottom;
+            m.preferred = LayoutSize{int(last.right) + m.insetLeft + m.insetRight,
+                                     m.insetTop + m.insetBottom};
+            m.horizontal = m.vertical = LayoutPolicyNamed("Expanding");
         } else if (isLine(widget, &horizontal)) {
             m.preferred = horizontal ? LayoutSize{0, px(3)} : LayoutSize{px(3), 0};
             (horizontal ? m.horizontal : m.vertical) = LayoutPolicyNamed("Expanding");
@@ -724,6 +775,8 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         panel.hasLayout = builder.layout(&panel.layout);
         panel.placed = builder.placed;
     }
+    panel.pages.build(panel.form->top, panel.windows);
+    panel.pages.show();
     for (auto &[id, control] : panel.controls)
         if (control.kind == ControlKind::Numeric) {
             const int cid = id;
@@ -870,4 +923,10 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         return rc;
     }
     return ENGINE_ERR_ARGUMENT;
+}
+
+bool enginePanelKey(HWND window, const MSG &msg) {
+    const int handle = handleOf(window);
+    Panel *p = handle ? panels.find(handle) : nullptr;
+    return p && p->pages.key(window, msg);
 }

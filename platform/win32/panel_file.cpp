@@ -243,7 +243,9 @@ int engineReadPanelFile(const std::string &name, Form *form, std::string *path) 
     Reason why;
     XmlElement root;
     int rc = blank ? (why = Reason{PanelReasons::kEmpty, {}}, ENGINE_ERR_FORMAT)
-                   : parse(data, &root, &why);
+                   : PanelBytesCheck(std::string(data.begin(), data.end()), &why);
+    if (rc == 0)
+        rc = parse(data, &root, &why);
     if (rc == 0)
         rc = FormRead(root, form, &why);
     if (rc < 0) {

@@ -12,6 +12,8 @@
 #include "platform/win32/port_ring.h"
 #include "platform/win32/serial.h"
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -345,6 +347,27 @@ const GoodCheck kGoodChecks[] = {
          EXPECT_GE(field.left - first.right, MulDiv(6, int(engineDpiOf(nullptr)), 96))
              << "the spacing between the columns";
      }},
+    {"stations on two pages",
+     [](int handle) {
+         HWND tabs = childByText(enginePanelWindow(handle), "");
+         for (HWND w = GetWindow(enginePanelWindow(handle), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+             if (className(w) == "SysTabControl32")
+                 tabs = w;
+         ASSERT_EQ(className(tabs), "SysTabControl32");
+         EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 2);
+         EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+         auto shown = [&](int station) {
+             return (GetWindowLongPtrW(engineControlWindow(handle, 12 - station), GWL_STYLE) & WS_VISIBLE) != 0;
+         };
+         EXPECT_TRUE(shown(1) && shown(5));
+         EXPECT_FALSE(shown(6) || shown(10)) << "the second page is not shown";
+         const RECT one = rectOf(engineControlWindow(handle, 11)), six = rectOf(engineControlWindow(handle, 6));
+         EXPECT_EQ(one.top, six.top) << "each page has the same place";
+         RECT area = rectOf(tabs);
+         SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+         EXPECT_TRUE(one.left > area.left && one.top > area.top && one.right < area.right)
+             << "the fields are on the page, below the tabs";
+     }},
 };
 
 class GoodPanelTest : public testing::TestWithParam<test::GoodPanel> {};
@@ -370,6 +393,9 @@ TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
         SCOPED_TRACE(id);
         HWND control = engineControlWindow(handle, id);
         ASSERT_NE(control, nullptr);
+        // On a page not shown: it has the place of one shown.
+        if (!(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE))
+            continue;
         RECT r = rectOf(control);
         if (id == 13)
             r.bottom = r.top + (fields.front().bottom - fields.front().top);
@@ -678,6 +704,78 @@ TEST(DialogKeys, EnterAndEscapePressNoControlByItsId) {
         DiscardPanel(handle);
         pump();
     }
+}
+
+// The stations on two pages: Ctrl+PgDn and Ctrl+Tab turn them where the
+// focus is in the tab widget, the focus going to the new page; a value
+// typed on the page turned away is committed all the same; Alt and the
+// mnemonic of a label on a page not shown brings that page and reaches
+// the label's field; Alt and a tab's mnemonic turns to its page.
+TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
+    commits.clear();
+    RegisterCallbacks(kRecording, 3);
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    for (const test::GoodPanel &good : test::kGoodPanels)
+        if (std::string(good.name) == "stations on two pages")
+            writeFile(path, good.make(shippedPanel()));
+    const int handle = LoadPanel(0, path.c_str(), 1);
+    ASSERT_GT(handle, 0);
+    DisplayPanel(handle);
+    pump(50);
+    auto field = [&](int station) { return engineControlWindow(handle, 12 - station); };
+    auto shown = [&](int station) { return IsWindowVisible(field(station)) != FALSE; };
+    auto withControl = [](bool down) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = down ? 0x80 : 0;
+        SetKeyboardState(keys);
+    };
+    auto key = [&](HWND to, WPARAM vk) {
+        PostMessageW(to, WM_KEYDOWN, vk, 1);
+        PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 31) | (1 << 30));
+        pumpAsTheLoop();
+    };
+
+    SetFocus(field(2));
+    SendMessageW(field(2), EM_SETSEL, 0, -1);
+    pumpAsTheLoop();
+    PostMessageW(field(2), WM_CHAR, L'7', 1);
+    pumpAsTheLoop();
+    withControl(true);
+    key(field(2), VK_NEXT);
+    withControl(false);
+    pump(50);
+    pumpAsTheLoop();
+    EXPECT_TRUE(shown(6) && !shown(2)) << "Ctrl+PgDn turned to the second page";
+    EXPECT_EQ(GetFocus(), field(6)) << "the focus on the new page's first field";
+    ASSERT_EQ(commits.size(), 1u) << "the value typed on the page turned away";
+    EXPECT_EQ(commits[0].control, 12 - 2);
+    EXPECT_EQ(commits[0].value, 7.0f);
+
+    withControl(true);
+    key(field(6), VK_TAB);
+    withControl(false);
+    pumpAsTheLoop();
+    EXPECT_TRUE(shown(2) && !shown(6)) << "Ctrl+Tab turned back, round from the last page";
+    EXPECT_EQ(GetFocus(), field(2)) << "the focus where it was on that page";
+
+    PostMessageW(field(2), WM_SYSCHAR, L'8', 1 << 29);
+    pumpAsTheLoop();
+    EXPECT_TRUE(shown(8)) << "Alt+8 brought the page of 'Station &8'";
+    EXPECT_EQ(GetFocus(), field(8));
+
+    PostMessageW(field(8), WM_SYSCHAR, L'f', 1 << 29);
+    pumpAsTheLoop();
+    EXPECT_TRUE(shown(1)) << "Alt+F turned to '&First stations'";
+
+    withControl(true);
+    SetFocus(engineControlWindow(handle, 13));
+    key(engineControlWindow(handle, 13), VK_NEXT);
+    withControl(false);
+    EXPECT_TRUE(shown(1)) << "Ctrl+PgDn in the ring, outside the tab widget, turns nothing";
+    DiscardPanel(handle);
+    pump();
 }
 
 TEST_F(PanelTest, DimmingMakesAControlInoperable) {
