@@ -380,6 +380,7 @@ std::string byHand(std::string) {
     std::string ui = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">"
                      "<class>OperatorPanel</class><widget class=\"QWidget\" name=\"OperatorPanel\">" +
                      rect(0, 0, 430, 300) +
+                     "<property name=\"windowTitle\"><string notr=\"true\">Kelvadro</string></property>"
                      "<property name=\"panelId\" stdset=\"0\"><number>1</number></property>"
                      "<property name=\"callback\" stdset=\"0\"><string>pnl</string></property>"
                      "<widget class=\"QLabel\" name=\"portLabel\">" + rect(12, 14, 40, 22) +

@@ -1,20 +1,60 @@
 #!/usr/bin/python3
 """Screenshot pairs: each panel file an integrator might draw (the test
 suite's good panels), shown by the Linux program and by kelvadro.exe under
-wine on one display, saved as NAME.linux.png and NAME.windows.png, to be
-looked at side by side. Needs build/ and build-windows/ built.
+wine on one display, saved as NAME.linux.png and NAME.windows.png and side
+by side (Linux at the left) as NAME.pair.png. Needs build/ and
+build-windows/ built.
 
-  tests/panel_pairs.py [OUT_FOLDER]      (default build/panel-pairs)
+  tests/panel_pairs.py [OUT_FOLDER [NAME_PART]]   (default build/panel-pairs, every panel)
 """
 import glob
 import os
 import shutil
 import subprocess
 import sys
+import struct
 import tempfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
+
+
+
+def read_png(path):
+    """The RGB rows of a PNG as xsession writes them."""
+    data = open(path, "rb").read()
+    at, width, height, packed = 8, 0, 0, b""
+    while at < len(data):
+        size, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + size]
+        at += 12 + size
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            packed += body
+    raw = zlib.decompress(packed)
+    stride = width * 3 + 1
+    return width, [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
+
+
+def write_pair(left, right, path):
+    (w1, rows1), (w2, rows2) = read_png(left), read_png(right)
+    gap = b"\x80" * 30
+    rows = [(rows1[y] if y < len(rows1) else b"\xff" * (w1 * 3)) + gap +
+            (rows2[y] if y < len(rows2) else b"\xff" * (w2 * 3))
+            for y in range(max(len(rows1), len(rows2)))]
+
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body
+                + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n"
+                  + chunk(b"IHDR", struct.pack(">IIBBBBB", w1 + 10 + w2, len(rows), 8, 2, 0, 0, 0))
+                  + chunk(b"IDAT", zlib.compress(b"".join(b"\x00" + r for r in rows), 9))
+                  + chunk(b"IEND", b""))
+
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "panel-pairs"))
@@ -36,6 +76,8 @@ with tempfile.TemporaryDirectory() as work:
         env.pop("QT_QPA_PLATFORM", None)
         for panel in sorted(glob.glob(os.path.join(panels, "good-*.uir"))):
             name = os.path.basename(panel)[len("good-"):-len(".uir")]
+            if len(sys.argv) > 2 and sys.argv[2] not in name:
+                continue
             for system, program in (("linux", os.path.join(root, "build", "kelvadro")),
                                     ("windows", os.path.join(root, "build-windows", "kelvadro.exe"))):
                 folder = os.path.join(work, system + "-" + name)
@@ -59,6 +101,9 @@ with tempfile.TemporaryDirectory() as work:
                 finally:
                     app.kill()
                     app.wait()
+            shots = [os.path.join(out, "%s.%s.png" % (name, system)) for system in ("linux", "windows")]
+            if all(os.path.exists(shot) for shot in shots):
+                write_pair(shots[0], shots[1], os.path.join(out, name + ".pair.png"))
             print(name)
     finally:
         subprocess.run(wine_sh + ["stop"], stdout=subprocess.DEVNULL)

@@ -13,6 +13,8 @@
 #include "platform/win32/port_ring.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -210,8 +212,23 @@ LRESULT colour(const Panel *p, HDC dc, HWND control, bool staticText) {
     }
     if (!staticText)
         return 0; // the system's own
-    // Labels on the panel's own face, as in a dialog.
     SetBkMode(dc, TRANSPARENT);
+    // A label on a tab page: on the page's own face, drawn behind it as a
+    // property sheet's page has it (the theme's pane, or the dialog face).
+    if (HWND tabs = p ? p->pages.tabControlOf(control) : nullptr) {
+        RECT pane, own;
+        GetClientRect(tabs, &pane);
+        GetClientRect(control, &own);
+        MapWindowPoints(tabs, control, reinterpret_cast<POINT *>(&pane), 2);
+        if (HTHEME theme = OpenThemeData(tabs, L"TAB")) {
+            DrawThemeBackground(theme, dc, TABP_PANE, 0, &pane, &own);
+            CloseThemeData(theme);
+        } else {
+            FillRect(dc, &own, GetSysColorBrush(COLOR_BTNFACE));
+        }
+        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+    }
+    // Labels on the panel's own face, as in a dialog.
     return reinterpret_cast<LRESULT>(p && p->background ? p->background
                                                         : GetSysColorBrush(COLOR_BTNFACE));
 }

@@ -126,6 +126,11 @@ void PanelPages::remember(HWND focus) {
         tabs_[tabs].remembered[std::size_t(page)] = focus;
 }
 
+HWND PanelPages::tabControlOf(HWND window) const {
+    auto it = on_.find(window);
+    return it == on_.end() || it->second.empty() ? nullptr : tabs_[it->second.back().first].control;
+}
+
 int PanelPages::tabsOf(HWND focus) const {
     for (std::size_t t = 0; t < tabs_.size(); ++t)
         if (tabs_[t].control == focus)

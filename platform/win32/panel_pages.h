@@ -30,6 +30,8 @@ class PanelPages {
     // true: the key turned a page and is done. An Alt+mnemonic that only
     // brings its label's page forward is left to the dialog manager.
     bool key(HWND panel, const MSG &msg);
+    // The tab control whose page a window is on (the innermost); nullptr: none.
+    HWND tabControlOf(HWND window) const;
 
   private:
     struct Tabs {

@@ -5,7 +5,7 @@
 objdump=$1
 exe=$2
 allowed="ADVAPI32.dll COMCTL32.dll GDI32.dll KERNEL32.dll msvcrt.dll SETUPAPI.dll SHLWAPI.dll
-USER32.dll ole32.dll OLEAUT32.dll"
+USER32.dll ole32.dll OLEAUT32.dll UxTheme.dll"
 imports=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
 [ -n "$imports" ] || { echo "no import table read from $exe"; echo "0 passed, 1 failed"; exit 1; }
 failed=0
