@@ -15,6 +15,8 @@ FormProperty readProperty(const XmlElement &element) {
         property.attributes = value.attributes;
         for (const XmlElement &part : value.children)
             property.parts[part.name] = part.text;
+        if (value.name == "palette")
+            property.element = std::make_shared<const XmlElement>(value);
     }
     return property;
 }
@@ -221,6 +223,9 @@ const KnownAttributes kAttributes[] = {
     {"string", "notr comment extracomment id"},
     {"sizepolicy", "hsizetype vsizetype"},
     {"locale", "language country"},
+    {"colorrole", "role"},
+    {"brush", "brushstyle"},
+    {"color", "alpha"},
 };
 
 bool listed(const std::string &word, const char *names) {

@@ -32,6 +32,7 @@ struct FormProperty {
     std::string text; // its text
     std::map<std::string, std::string> parts;      // its child elements' texts (rect, size, ...)
     std::map<std::string, std::string> attributes; // its attributes (sizepolicy's types)
+    std::shared_ptr<const XmlElement> element;     // the value itself, where it nests deeper (palette)
 };
 
 struct FormLayout;

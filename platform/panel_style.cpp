@@ -1,5 +1,9 @@
 #include "platform/panel_style.h"
 
+#include "platform/panel_form.h"
+
+#include <map>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -268,4 +272,97 @@ PanelStyle PanelStyleFor(const std::vector<PanelStyleRule> &rules, const std::st
     for (int i = 1; i < 4; ++i)
         tiers[0].over(tiers[i]);
     return tiers[0];
+}
+
+void PanelPalette::over(const PanelPalette &nearer) {
+    if (nearer.hasWindowText) {
+        hasWindowText = true;
+        windowText = nearer.windowText;
+    }
+    if (nearer.hasText) {
+        hasText = true;
+        text = nearer.text;
+    }
+    if (nearer.hasBase) {
+        hasBase = true;
+        base = nearer.base;
+    }
+}
+
+namespace {
+
+// One colour group (active, inactive, disabled): role -> 0xRRGGBB.
+bool readGroup(const XmlElement &group, std::map<std::string, std::uint32_t> *roles,
+               std::string *error) {
+    for (const XmlElement &role : group.children) {
+        auto name = role.attributes.find("role");
+        if (role.name != "colorrole" || name == role.attributes.end()) {
+            *error = group.name + "/" + role.name;
+            return false;
+        }
+        if (name->second != "WindowText" && name->second != "Text" && name->second != "Base") {
+            *error = "role " + name->second;
+            return false;
+        }
+        const XmlElement *brush = role.child("brush");
+        auto style = brush ? brush->attributes.find("brushstyle") : role.attributes.end();
+        if (!brush || role.children.size() != 1 ||
+            (style != brush->attributes.end() && style->second != "SolidPattern")) {
+            *error = name->second + ": a brush other than one solid colour";
+            return false;
+        }
+        const XmlElement *color = brush->child("color");
+        auto alpha = color ? color->attributes.find("alpha") : brush->attributes.end();
+        if (!color || brush->children.size() != 1 ||
+            (alpha != color->attributes.end() && alpha->second != "255")) {
+            *error = name->second + ": a colour that is not opaque";
+            return false;
+        }
+        std::uint32_t rgb = 0;
+        for (const char *part : {"red", "green", "blue"}) {
+            const XmlElement *c = color->child(part);
+            long v = -1;
+            if (!c || !PanelNumber(c->text, &v) || v < 0 || v > 255) {
+                *error = name->second + ": " + part;
+                return false;
+            }
+            rgb = (rgb << 8) | std::uint32_t(v);
+        }
+        (*roles)[name->second] = rgb;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PanelPaletteRead(const XmlElement &palette, PanelPalette *out, std::string *error) {
+    std::map<std::string, std::uint32_t> groups[3];
+    const char *const names[3] = {"active", "inactive", "disabled"};
+    for (const XmlElement &group : palette.children) {
+        int which = -1;
+        for (int i = 0; i < 3; ++i)
+            if (group.name == names[i])
+                which = i;
+        if (which < 0) {
+            *error = group.name;
+            return false;
+        }
+        if (!readGroup(group, &groups[which], error))
+            return false;
+    }
+    // Windows draws a window's controls the same whether it is active or not.
+    if (groups[0] != groups[1]) {
+        *error = "inactive colours other than the active ones";
+        return false;
+    }
+    *out = PanelPalette();
+    for (const auto &[role, rgb] : groups[0]) {
+        if (role == "WindowText")
+            out->hasWindowText = true, out->windowText = rgb;
+        else if (role == "Text")
+            out->hasText = true, out->text = rgb;
+        else
+            out->hasBase = true, out->base = rgb;
+    }
+    return true;
 }

@@ -6,6 +6,8 @@
 //                     words of the sheet in %1) when it says more than this
 //   PanelStyleMatches whether a rule reaches a widget, and how much it weighs
 //   PanelStyleFor     what the rules of one sheet give a widget it reaches
+//   PanelPaletteRead  the colours of a Designer palette; false with *error
+//                     set (English) when it says more than the panel shows
 //
 // A sheet reaches the widget it is set on and every widget inside it; bare
 // declarations are a rule for all of them. Of two sheets that reach a
@@ -48,5 +50,20 @@ bool PanelStyleMatches(const PanelStyleRule &rule, const std::string &className,
                        const std::string &name, int *weight);
 PanelStyle PanelStyleFor(const std::vector<PanelStyleRule> &rules, const std::string &className,
                          const std::string &name);
+
+// Designer's palette editor, as far as both systems show it: the colour of
+// a label's text (WindowText), a station field's text (Text) and its
+// background (Base), one colour whether the window is active or not. The
+// colours for a disabled widget are the system's on both systems: the
+// check refuses text colours on a widget the file disables.
+struct PanelPalette {
+    bool hasWindowText = false, hasText = false, hasBase = false;
+    std::uint32_t windowText = 0, text = 0, base = 0; // 0xRRGGBB
+    // Roles set here win over those from around.
+    void over(const PanelPalette &nearer);
+};
+
+struct XmlElement;
+bool PanelPaletteRead(const XmlElement &palette, PanelPalette *out, std::string *error);
 
 #endif

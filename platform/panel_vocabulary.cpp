@@ -1,5 +1,6 @@
 #include "platform/panel_vocabulary.h"
 
+#include "platform/panel_look.h"
 #include "platform/panel_style.h"
 
 #include <cerrno>
@@ -53,6 +54,21 @@ const char *const kColours = KELVADRO_TEXT(
 const char *const kPage = KELVADRO_TEXT(
     "PanelFile", "%1 is in a tab widget, which holds pages only: put it on a QWidget page");
 const char *const kNoPages = KELVADRO_TEXT("PanelFile", "%1 has no pages, or more than %2");
+const char *const kPalette = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has a palette the panel does not show on every system, at '%2': use WindowText for "
+    "labels, Text and Base for station fields, the same for active and inactive windows");
+const char *const kPaletteReach = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has a palette that colours %2, which the panel cannot colour on every system: give "
+    "labels and station fields their palettes");
+const char *const kPaletteAndSheet = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has a palette and %2 a style sheet, which Qt does not combine: colour with one of them");
+const char *const kDisabledColour = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 is disabled and has a text colour of its own, which only Qt would show: a disabled "
+    "control keeps the system's colours");
 const char *const kTooDeep =
     KELVADRO_TEXT("PanelFile", "widgets and layouts nested more than %1 deep");
 } // namespace Text
@@ -65,7 +81,7 @@ struct ClassRule {
 };
 
 const char kCommon[] = "geometry enabled toolTip accessibleName accessibleDescription font "
-                       "minimumSize maximumSize sizePolicy styleSheet " PANEL_PROPERTY_CONTROL_ID
+                       "minimumSize maximumSize sizePolicy styleSheet palette " PANEL_PROPERTY_CONTROL_ID
                        " " PANEL_PROPERTY_CALLBACK;
 
 const ClassRule kClasses[] = {
@@ -104,7 +120,7 @@ const char kAnyClass[] =
     "QLabel, QPushButton, QComboBox, QDoubleSpinBox, QGroupBox, QFrame, QTabWidget or Line";
 // A tab widget's page: a plain QWidget, which the panel shows as nothing
 // but what it holds.
-const char kPageProperties[] = "enabled font";
+const char kPageProperties[] = "enabled font palette";
 
 const char *const kAlignments[] = {
     "Qt::AlignLeft",    "Qt::AlignRight",  "Qt::AlignHCenter", "Qt::AlignJustify",
@@ -173,6 +189,8 @@ class Checker {
         if (failed_)
             return ENGINE_ERR_FORMAT;
         if (int rc = widget(top, 1, true, true))
+            return rc;
+        if (int rc = colours())
             return rc;
         for (const std::string &stop : form_.tabStops)
             if (!names_.count(stop))
@@ -260,6 +278,9 @@ class Checker {
             return fail(Text::kElement, {who, element});
         if (const FormProperty *sheet = w.property("styleSheet"))
             if (int rc = style(w, who, *sheet, top))
+                return rc;
+        if (const FormProperty *palette = w.property("palette"))
+            if (int rc = paletteReach(w, who, *palette, top))
                 return rc;
         for (const auto &[name, value] : w.properties) {
             if (name == "styleSheet")
@@ -438,6 +459,48 @@ class Checker {
         return 0;
     }
 
+    // Where a palette's roles reach a widget whose use of them Windows'
+    // controls cannot show: a group box's title, a tab's text and a frame's
+    // lines take WindowText in Qt; a ring's list takes Text and Base.
+    int paletteReach(const FormWidget &w, const std::string &who, const FormProperty &value,
+                     bool top) {
+        PanelPalette palette;
+        std::string error;
+        if (!value.element || !PanelPaletteRead(*value.element, &palette, &error))
+            return 0; // refused with its property
+        const FormWidget *reached = nullptr;
+        eachReached(w, top, [&](const FormWidget &inside, bool) {
+            const std::string &c = inside.className;
+            const bool text = palette.hasWindowText &&
+                              (c == "QGroupBox" || c == "QTabWidget" || c == "QFrame" || c == "Line");
+            const bool field = (palette.hasText || palette.hasBase) &&
+                               (c == "QComboBox" || c == "QTabWidget");
+            if (!reached && (text || field))
+                reached = &inside;
+        });
+        return reached ? fail(Text::kPaletteReach, {who, describe(*reached)}) : 0;
+    }
+
+    // Colours across the form: palettes and style sheets do not mix, and a
+    // control the file disables keeps the system's text colour.
+    int colours() {
+        const FormWidget *palette = form_.top.property("palette") ? &form_.top : nullptr;
+        const FormWidget *sheet = form_.top.property("styleSheet") ? &form_.top : nullptr;
+        FormEachWidget(form_.top, [&](const FormWidget &w) {
+            if (!palette && w.property("palette"))
+                palette = &w;
+            if (!sheet && w.property("styleSheet"))
+                sheet = &w;
+        });
+        if (palette && sheet)
+            return fail(Text::kPaletteAndSheet, {describe(*palette), describe(*sheet)});
+        for (const auto &[w, look] : PanelLooks(form_))
+            if (!look.enabled && look.style.hasColor &&
+                (w->className == "QLabel" || w->className == "QDoubleSpinBox"))
+                return fail(Text::kDisabledColour, {describe(*w)});
+        return 0;
+    }
+
     // A widget and every widget inside it.
     template <typename Fn> static void eachReached(const FormWidget &w, bool top, Fn fn) {
         fn(w, top);
@@ -603,6 +666,15 @@ class Checker {
         }
         if (name == "currentIndex")
             return number(who, name, value, 0, PanelLimits::kPages - 1);
+        if (name == "palette") {
+            if (int rc = type(who, name, value, "palette"))
+                return rc;
+            PanelPalette palette;
+            std::string error;
+            if (!value.element || !PanelPaletteRead(*value.element, &palette, &error))
+                return fail(Text::kPalette, {who, error});
+            return 0;
+        }
         if (name == "alignment" || name == "labelAlignment" || name == "formAlignment") {
             if (int rc = type(who, name, value, "set"))
                 return rc;

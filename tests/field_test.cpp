@@ -430,6 +430,32 @@ TEST_F(StyledFieldTest, MarksShowOverAPanelFilesOwnStyle) {
     EXPECT_EQ(pixels(red), 0);
 }
 
+// The same over a palette's colours, which the marks' own style must not
+// take away: the field keeps its background while marked and after.
+TEST_F(StyledFieldTest, MarksShowOverAPanelFilesPalette) {
+    std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
+    for (const test::GoodPanel &good : test::kGoodPanels)
+        if (std::string(good.name) == "a palette on a label and on the stations' box")
+            text = good.make(text);
+    const std::string path = dir_.filePath("palette.uir").toStdString();
+    test::writeFile(path, text);
+    reload(path);
+    open();
+
+    const QRgb yellow = qRgb(0xff, 0xff, 0xe0);
+    const int inside = field(4)->width() * field(4)->height() / 2;
+    EXPECT_GT(pixels(yellow), inside) << "the palette's Base";
+    const QRgb darkRed = qRgb(0x80, 0, 0);
+    type(4, "70000");
+    EXPECT_GT(pixels(darkRed), 20) << "the palette's Text, while marked";
+    key(4, Qt::Key_Return);
+    EXPECT_GT(pixels(qRgb(0xd3, 0x2f, 0x2f)), 2 * field(4)->width()) << "a refused text is framed in red";
+    EXPECT_GT(pixels(yellow), inside) << "on the palette's Base still";
+    key(4, Qt::Key_Escape);
+    EXPECT_GT(pixels(yellow), inside);
+    EXPECT_GT(pixels(darkRed), 5) << "and after";
+}
+
 } // namespace
 
 namespace {

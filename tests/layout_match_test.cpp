@@ -9,7 +9,7 @@
 #include "platform/panel_vocabulary.h"
 #include "platform/qt/panel_file.h"
 #include "platform/win32/form_layout.h"
-#include "platform/win32/panel_look.h"
+#include "platform/panel_look.h"
 
 #include <QApplication>
 #include <QFile>
@@ -202,13 +202,17 @@ TEST_P(LayoutMatch, EachWidgetLooksAsQtShowsIt) {
         EXPECT_EQ(w->font().bold(), look.font.bold);
         EXPECT_EQ(w->font().italic(), look.font.italic);
         const bool field = widget->className == "QDoubleSpinBox";
-        if (look.style.hasColor) {
-            EXPECT_EQ(w->palette().color(field ? QPalette::Text : QPalette::WindowText).rgb() & 0xffffff,
-                      look.style.color);
-        }
-        if (look.style.hasBackground) {
-            EXPECT_EQ(w->palette().color(field ? QPalette::Base : QPalette::Window).rgb() & 0xffffff,
-                      look.style.background);
+        const QPalette::ColorRole text = field ? QPalette::Text : QPalette::WindowText;
+        const QPalette::ColorRole back = field ? QPalette::Base : QPalette::Window;
+        // Where the look has no colour of its own, Qt shows the system's.
+        const QPalette::ColorGroup group = w->palette().currentColorGroup();
+        const QPalette system = QApplication::palette(w);
+        EXPECT_EQ(w->palette().color(text).rgb() & 0xffffff,
+                  look.style.hasColor ? look.style.color : system.color(group, text).rgb() & 0xffffff);
+        if (field || widget == &file.top) {
+            EXPECT_EQ(w->palette().color(back).rgb() & 0xffffff,
+                      look.style.hasBackground ? look.style.background
+                                               : system.color(group, back).rgb() & 0xffffff);
         }
     }
 }

@@ -1,7 +1,7 @@
 // Designer's layouts as the Win32 engine places them: plain arithmetic,
 // tested on every build.
 #include "platform/win32/layout.h"
-#include "platform/win32/panel_look.h"
+#include "platform/panel_look.h"
 
 #include <gtest/gtest.h>
 

@@ -32,6 +32,36 @@ std::string intoField(const std::string &s, const std::string &property) {
 
 } // namespace
 
+namespace {
+
+// A palette as Designer's palette editor writes it: each role in the active
+// and inactive groups (`inactive` other than `active` where asked), and
+// the disabled group with Designer's own grey.
+std::string palette(const std::vector<std::pair<std::string, std::string>> &roles,
+                    const std::string &inactive = "") {
+    auto group = [&](const char *name, bool grey, bool other) {
+        std::string out = std::string("<") + name + ">";
+        for (const auto &[role, rgb] : roles) {
+            const std::string c = grey ? "120,120,120" : other ? inactive : rgb;
+            const std::size_t a = c.find(','), b = c.rfind(',');
+            out += "<colorrole role=\"" + role + "\"><brush brushstyle=\"SolidPattern\"><color alpha=\"255\">"
+                   "<red>" + c.substr(0, a) + "</red><green>" + c.substr(a + 1, b - a - 1) +
+                   "</green><blue>" + c.substr(b + 1) + "</blue></color></brush></colorrole>";
+        }
+        return out + "</" + name + ">";
+    };
+    return "<property name=\"palette\"><palette>" + group("active", false, false) +
+           group("inactive", false, !inactive.empty()) + group("disabled", true, false) +
+           "</palette></property>";
+}
+
+std::string formProperty(const std::string &s, const std::string &property) {
+    return replaced(s, "<widget class=\"QWidget\" name=\"OperatorPanel\">",
+                    "<widget class=\"QWidget\" name=\"OperatorPanel\">\n" + property);
+}
+
+} // namespace
+
 const std::vector<BadPanel> kBadPanels = {
     {"missing", nullptr, ENGINE_ERR_FILE, "not found"},
     {"empty", [](std::string) { return std::string(); }, ENGINE_ERR_FORMAT, "empty"},
@@ -130,6 +160,43 @@ const std::vector<BadPanel> kBadPanels = {
     {"a reference to a control character",
      [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&#1;</string>"); },
      ENGINE_ERR_FORMAT, "not well-formed XML (line 72: a reference to a control character)"},
+    {"a palette's window colour",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">" + palette({{"Window", "255,0,0"}}));
+     },
+     ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) has a palette the panel does not show on every "
+                        "system, at 'role Window'"},
+    {"a palette whose inactive colours differ",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">" +
+                             palette({{"WindowText", "0,0,128"}}, "0,0,0"));
+     },
+     ENGINE_ERR_FORMAT, "at 'inactive colours other than the active ones'"},
+    {"a palette's text colour on the form, over a group box",
+     [](std::string s) { return formProperty(s, palette({{"WindowText", "0,0,128"}})); },
+     ENGINE_ERR_FORMAT, "widget 'OperatorPanel' (QWidget) has a palette that colours widget "
+                        "'stationsBox' (QGroupBox)"},
+    {"a palette's field colours on the form, over the ring",
+     [](std::string s) { return formProperty(s, palette({{"Base", "255,255,224"}})); },
+     ENGINE_ERR_FORMAT, "has a palette that colours widget 'portRing' (QComboBox)"},
+    {"a palette and a style sheet",
+     [](std::string s) {
+         s = formProperty(s, "<property name=\"styleSheet\"><string>QLabel { font-size: 12pt }</string></property>");
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">" + palette({{"WindowText", "0,0,128"}}));
+     },
+     ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) has a palette and widget 'OperatorPanel' (QWidget) "
+                        "a style sheet"},
+    {"a station left out, in a colour of its own",
+     [](std::string s) {
+         s = formProperty(s, "<property name=\"styleSheet\"><string>#station10 { color: navy }</string></property>");
+         return replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station10\">",
+                         "<widget class=\"QDoubleSpinBox\" name=\"station10\">\n"
+                         "<property name=\"enabled\"><bool>false</bool></property>");
+     },
+     ENGINE_ERR_FORMAT, "widget 'station10' (QDoubleSpinBox) is disabled and has a text colour of its own"},
     {"an attribute Designer does not write",
      [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" x=\"1\">"); },
      ENGINE_ERR_FORMAT, "<property> has the attribute 'x', which the panel does not read"},
@@ -217,9 +284,14 @@ const std::vector<BadPanel> kBadPanels = {
     {"a read-only station field",
      [](std::string s) { return intoField(s, "<property name=\"readOnly\"><bool>true</bool></property>"); },
      ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) is read-only"},
-    {"a palette",
-     [](std::string s) { return intoField(s, "<property name=\"palette\"><palette/></property>"); },
-     ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) sets 'palette'"},
+    {"a palette with a gradient",
+     [](std::string s) {
+         return intoField(s, "<property name=\"palette\"><palette><active><colorrole role=\"Base\">"
+                             "<brush brushstyle=\"LinearGradientPattern\"><gradient/></brush></colorrole>"
+                             "</active></palette></property>");
+     },
+     ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) has a palette the panel does not show on "
+                        "every system, at 'Base: a brush other than one solid colour'"},
     {"a misspelt dynamic property",
      [](std::string s) { return intoField(s, "<property name=\"controlID\" stdset=\"0\"><number>3</number></property>"); },
      ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) sets 'controlID'"},
@@ -494,6 +566,14 @@ const std::vector<GoodPanel> kGoodPanels = {
     {"laid out by hand", byHand},
     {"stations in a form layout", [](std::string s) { return inForm(s); }},
     {"stations on two pages", onPages},
+    {"a palette on a label and on the stations' box",
+     [](std::string s) {
+         s = replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                      "<widget class=\"QLabel\" name=\"portLabel\">" + palette({{"WindowText", "0,0,128"}}));
+         return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "<widget class=\"QGroupBox\" name=\"stationsBox\">" +
+                             palette({{"Text", "128,0,0"}, {"Base", "255,255,224"}}));
+     }},
     {"a form with labels at the right, fields at their size and a note across",
      [](std::string s) {
          s = inForm(s, "<property name=\"labelAlignment\"><set>Qt::AlignRight|Qt::AlignTrailing|"

@@ -426,6 +426,22 @@
         <source>bytes that are no UTF-8 at line %1; the panel reads UTF-8, as Designer writes it</source>
         <translation>%1행에 UTF-8이 아닌 바이트가 있습니다: 패널은 Designer가 쓰는 대로 UTF-8을 읽습니다</translation>
     </message>
+    <message>
+        <source>%1 has a palette the panel does not show on every system, at &apos;%2&apos;: use WindowText for labels, Text and Base for station fields, the same for active and inactive windows</source>
+        <translation>%1의 팔레트는 모든 시스템에서 보여 줄 수 없습니다 (&apos;%2&apos;): 라벨에는 WindowText, 스테이션 필드에는 Text와 Base를 활성 창과 비활성 창에 같게 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 has a palette that colours %2, which the panel cannot colour on every system: give labels and station fields their palettes</source>
+        <translation>%1의 팔레트가 %2에 색을 입히는데, 패널은 모든 시스템에서 그 색을 보여 줄 수 없습니다: 라벨과 스테이션 필드에 팔레트를 주십시오</translation>
+    </message>
+    <message>
+        <source>%1 has a palette and %2 a style sheet, which Qt does not combine: colour with one of them</source>
+        <translation>%1에는 팔레트가, %2에는 스타일 시트가 있는데, Qt는 둘을 함께 쓰지 않습니다: 하나로만 색을 입히십시오</translation>
+    </message>
+    <message>
+        <source>%1 is disabled and has a text colour of its own, which only Qt would show: a disabled control keeps the system&apos;s colours</source>
+        <translation>%1은(는) 사용할 수 없게 되어 있는데 자체 글자 색이 있어 Qt에서만 보입니다: 사용할 수 없는 컨트롤은 시스템 색을 씁니다</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>

@@ -1,5 +1,7 @@
 #include "platform/qt/numeric_field.h"
 
+#include <QApplication>
+
 #include "platform/field_text.h"
 
 #include <QCoreApplication>
@@ -67,6 +69,11 @@ void NumericField::adoptRules(double value) {
     panelStyle_ = styleSheet();
     if (!panelStyle_.trimmed().isEmpty() && !panelStyle_.contains(QLatin1Char('{')))
         panelStyle_ = QStringLiteral("QAbstractSpinBox { %1 }").arg(panelStyle_);
+    const QPalette system = QApplication::palette(this);
+    hasPanelPalette_ = palette().color(QPalette::Text) != system.color(QPalette::Text) ||
+                       palette().color(QPalette::Base) != system.color(QPalette::Base);
+    if (hasPanelPalette_)
+        panelPalette_ = palette();
     state_.start(shownText());
     shown_ = Mark::None;
     showMark();
@@ -103,12 +110,22 @@ void NumericField::showMark() {
                              ? QStringLiteral("QAbstractSpinBox")
                              : QStringLiteral("QAbstractSpinBox#%1").arg(objectName());
     QString style = panelStyle_;
+    // Under a sheet of its own the field's palette goes: the file's
+    // palette colours go into the sheet with the mark.
+    QString colours;
+    if (hasPanelPalette_)
+        colours = QStringLiteral(" color: %1; background-color: %2;")
+                      .arg(panelPalette_.color(QPalette::Text).name(),
+                           panelPalette_.color(QPalette::Base).name());
     if (mark == Mark::Refused)
-        style += QStringLiteral("\n%1 { border: 2px solid #d32f2f; }").arg(self);
+        style += QStringLiteral("\n%1 { border: 2px solid #d32f2f;%2 }").arg(self, colours);
     else if (mark != Mark::None)
-        style += QStringLiteral("\n%1 { border: 2px dashed #e08a00; }").arg(self);
-    if (style != styleSheet())
+        style += QStringLiteral("\n%1 { border: 2px dashed #e08a00;%2 }").arg(self, colours);
+    if (style != styleSheet()) {
         setStyleSheet(style);
+        if (hasPanelPalette_)
+            setPalette(panelPalette_);
+    }
 }
 
 void NumericField::stepBy(int) {}

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QPalette>
 
 #include <functional>
 
@@ -71,6 +72,10 @@ class NumericField : public QDoubleSpinBox {
     FieldState state_;
     Mark shown_ = Mark::None;
     QString panelStyle_;          // the panel file's style sheet, as rules
+    // The colours a panel file's palette gives the field, which a mark's
+    // style sheet would drop; set only when the file gives some.
+    QPalette panelPalette_;
+    bool hasPanelPalette_ = false;
     quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time
 };
 

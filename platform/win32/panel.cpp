@@ -8,7 +8,7 @@
 #include "platform/win32/layout.h"
 #include "platform/win32/numeric_field.h"
 #include "platform/win32/panel_file.h"
-#include "platform/win32/panel_look.h"
+#include "platform/panel_look.h"
 #include "platform/win32/panel_pages.h"
 #include "platform/win32/port_ring.h"
 

@@ -368,6 +368,20 @@ const GoodCheck kGoodChecks[] = {
          EXPECT_TRUE(one.left > area.left && one.top > area.top && one.right < area.right)
              << "the fields are on the page, below the tabs";
      }},
+    {"a palette on a label and on the stations' box",
+     [](int handle) {
+         COLORREF background, text;
+         colours(handle, WM_CTLCOLOREDIT, engineControlWindow(handle, 8), &background, &text);
+         EXPECT_EQ(background, RGB(0xff, 0xff, 0xe0)) << "Base, from the group box";
+         EXPECT_EQ(text, RGB(0x80, 0, 0)) << "Text, from the group box";
+         HWND label = childByText(enginePanelWindow(handle), "&Port");
+         ASSERT_NE(label, nullptr);
+         colours(handle, WM_CTLCOLORSTATIC, label, &background, &text);
+         EXPECT_EQ(text, RGB(0, 0, 0x80)) << "WindowText";
+         colours(handle, WM_CTLCOLORSTATIC, childByText(enginePanelWindow(handle), "Station &1"),
+                 &background, &text);
+         EXPECT_EQ(text, RGB(1, 2, 3)) << "a label takes no Text: its colour is left alone";
+     }},
 };
 
 class GoodPanelTest : public testing::TestWithParam<test::GoodPanel> {};

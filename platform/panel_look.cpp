@@ -1,4 +1,4 @@
-#include "platform/win32/panel_look.h"
+#include "platform/panel_look.h"
 
 #include <cstdlib>
 #include <vector>
@@ -10,6 +10,7 @@ struct Inherited {
     PanelFont font;
     // The sheets of the widget's parents, outermost first.
     std::vector<const std::vector<PanelStyleRule> *> sheets;
+    PanelPalette palette; // what the palettes around it give
 };
 
 class Looks {
@@ -55,6 +56,24 @@ class Looks {
         }
         if (look.style.bold >= 0)
             look.font.bold = look.style.bold != 0;
+        // A palette reaches everything inside, role by role, the nearest
+        // winning; a sheet's colours win over it.
+        if (const FormProperty *palette = w.property("palette")) {
+            PanelPalette own;
+            std::string wrong;
+            if (palette->element && PanelPaletteRead(*palette->element, &own, &wrong))
+                inherited.palette.over(own);
+        }
+        const PanelPalette &p = inherited.palette;
+        const bool field = w.className == "QDoubleSpinBox";
+        if (!look.style.hasColor && ((field && p.hasText) || (w.className == "QLabel" && p.hasWindowText))) {
+            look.style.hasColor = true;
+            look.style.color = field ? p.text : p.windowText;
+        }
+        if (!look.style.hasBackground && field && p.hasBase) {
+            look.style.hasBackground = true;
+            look.style.background = p.base;
+        }
         for (const FormWidget &child : w.children)
             widget(child, inherited);
         if (w.layout)

@@ -2,12 +2,14 @@
 // widgets around it is worked out, as Qt works it out: a widget is enabled
 // only inside enabled ones, takes the font its parents set where it sets
 // none of its own, and takes from every style sheet on it or around it the
-// rules that reach it, the nearest sheet last. No system header: tested on
-// every build.
+// rules that reach it, the nearest sheet last; and the colours of the
+// palettes on it and around it, where no sheet sets them. The Win32 engine
+// draws each widget so; the shared check refuses what it could not. No
+// system header: tested on every build.
 //
 //   PanelLooks   every widget's look, the form's included
-#ifndef KELVADRO_PLATFORM_WIN32_PANEL_LOOK_H
-#define KELVADRO_PLATFORM_WIN32_PANEL_LOOK_H
+#ifndef KELVADRO_PLATFORM_PANEL_LOOK_H
+#define KELVADRO_PLATFORM_PANEL_LOOK_H
 
 #include "platform/panel_form.h"
 #include "platform/panel_style.h"
@@ -26,7 +28,8 @@ struct PanelFont {
 struct PanelLook {
     bool enabled = true;
     PanelFont font;
-    // Colours from the style sheets; their fonts are already in `font`.
+    // Colours from the style sheets, and from palettes where the sheets
+    // set none; the sheets' fonts are already in `font`.
     PanelStyle style;
 };
 
