@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
 namespace test {
 
 namespace {
@@ -590,5 +594,39 @@ const std::vector<GoodPanel> kGoodPanels = {
                          "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
      }},
 };
+
+std::string Arrangement(const std::map<int, ControlRect> &controls) {
+    std::string out;
+    const int ring = 13;
+    for (auto a = controls.begin(); a != controls.end(); ++a)
+        for (auto b = std::next(a); b != controls.end(); ++b) {
+            if (a->first == ring || b->first == ring)
+                continue;
+            const ControlRect &p = a->second, &q = b->second;
+            out += std::to_string(a->first) + "," + std::to_string(b->first) + ":";
+            out += p.right <= q.left ? "L" : q.right <= p.left ? "R" : "-";
+            out += p.bottom <= q.top ? "A" : q.bottom <= p.top ? "B" : "-";
+            out += " ";
+        }
+    return out;
+}
+
+std::map<std::string, std::string> ReadArrangements(const std::string &path) {
+    std::map<std::string, std::string> all;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '#' && line.find('\t') != std::string::npos)
+            all[line.substr(0, line.find('\t'))] = line.substr(line.find('\t') + 1);
+    return all;
+}
+
+void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all) {
+    std::string text = "# panel\tfor each two shown controls a,b: L a left of b, R right of it, "
+                       "A a above b, B below it, - neither\n";
+    for (const auto &[name, arrangement] : all)
+        text += name + "\t" + arrangement + "\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 } // namespace test

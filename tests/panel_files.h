@@ -4,6 +4,7 @@
 #ifndef KELVADRO_TESTS_PANEL_FILES_H
 #define KELVADRO_TESTS_PANEL_FILES_H
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ inline void PrintTo(const GoodPanel &good, std::ostream *out) {
 }
 
 extern const std::vector<GoodPanel> kGoodPanels;
+
+// How a panel's controls sit to each other, as both engines must show
+// them: for every two shown controls (by control ID), which is left of
+// and which above the other. The port ring is left out: its width follows
+// the names of the machine's ports, which differ from machine to machine. Kept in tests/panel-arrangements.txt as the
+// Linux engine shows each good panel; the Windows engine's test holds its
+// own to the same lines.
+struct ControlRect {
+    int left, top, right, bottom; // right and bottom outside the control
+};
+std::string Arrangement(const std::map<int, ControlRect> &controls);
+// The file's arrangements, by panel name.
+std::map<std::string, std::string> ReadArrangements(const std::string &path);
+void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all);
 
 } // namespace test
 

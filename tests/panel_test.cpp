@@ -225,3 +225,45 @@ TEST_F(PanelTest, ADirectoryIsNotAPanelFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Each good panel's controls, as Qt shows them, sit to each other as
+// tests/panel-arrangements.txt says; the Windows engine's test holds its
+// windows to the same lines. KELVADRO_WRITE_ARRANGEMENTS=1 writes them
+// anew from Qt's.
+class ArrangementTest : public PanelTest, public testing::WithParamInterface<test::GoodPanel> {};
+
+TEST_P(ArrangementTest, ControlsSitToEachOtherAsOnEverySystem) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Kelvadro.uir").toStdString();
+    test::writeFile(path, GetParam().make(test::readFile(shippedPanelPath())));
+    ASSERT_GT(load(path), 0);
+    QWidget *form = enginePanelWidget(handle_);
+    form->show();
+    QCoreApplication::processEvents();
+    std::map<int, test::ControlRect> controls;
+    for (int id = 2; id <= 13; ++id) {
+        QWidget *w = engineControlWidget(handle_, id);
+        ASSERT_NE(w, nullptr) << id;
+        if (!w->isVisibleTo(form))
+            continue;
+        const QPoint at = w->mapTo(form, QPoint(0, 0));
+        controls[id] = {at.x(), at.y(), at.x() + w->width(), at.y() + w->height()};
+    }
+    const std::string file = KELVADRO_SOURCE_DIR "/tests/panel-arrangements.txt";
+    std::map<std::string, std::string> all = test::ReadArrangements(file);
+    if (std::getenv("KELVADRO_WRITE_ARRANGEMENTS")) {
+        all[GetParam().name] = test::Arrangement(controls);
+        test::WriteArrangements(file, all);
+        return;
+    }
+    EXPECT_EQ(test::Arrangement(controls), all[GetParam().name]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ArrangementTest, testing::ValuesIn(test::kGoodPanels),
+                         [](const testing::TestParamInfo<test::GoodPanel> &row) {
+                             return test::testName(row.param.name);
+                         });
+
+} // namespace

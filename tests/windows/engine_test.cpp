@@ -421,6 +421,19 @@ TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
         }
         fields.push_back(r);
     }
+    // The controls sit to each other as Qt shows them on Linux. The ring's
+    // window reaches down over its list: as tall as a field, as shown.
+    std::map<int, test::ControlRect> controls;
+    for (int id = 2; id <= 13; ++id) {
+        HWND control = engineControlWindow(handle, id);
+        if (!(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT r = rectOf(control);
+        if (id == 13)
+            r.bottom = r.top + (fields.front().bottom - fields.front().top);
+        controls[id] = {int(r.left), int(r.top), int(r.right), int(r.bottom)};
+    }
+    EXPECT_EQ(test::Arrangement(controls), test::ReadArrangements(KELVADRO_ARRANGEMENTS)[good.name]);
     bool checked = false;
     for (const GoodCheck &c : kGoodChecks)
         if (std::string(c.panel) == good.name) {
