@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The Windows program under wine against its floors; prints one table.
 
-  start-up        process start -> the panel's window mapped, kelvadro.exe
-                  against floor_panel.exe (the same controls built in code in a
-                  bare Win32 program), median of rounds that start both back
-                  to back, under the same wine and display, at 96 and 192 DPI
+  start-up        process start -> the panel's window mapped, and -> its first
+                  paint (X's DAMAGE extension), kelvadro.exe against
+                  floor_panel.exe (the same controls built in code in a bare
+                  Win32 program), median of rounds that start both back to
+                  back, under the same wine and display, at 96 and 192 DPI
   memory          the process's resident size once its window is up
   size            kelvadro.exe on disk
   commit to wire  a frame through the engine's ComWrt -> its last byte at the
@@ -27,6 +28,7 @@ sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 from xsession import frame, plug  # noqa: E402
 import select  # noqa: E402
 from Xlib import X, display as xdisplay  # noqa: E402
+from Xlib.ext import damage  # noqa: E402
 
 
 def mapped(x, title):
@@ -49,15 +51,33 @@ def resident_kib(pid):
     return 0
 
 
-def start_up(wine, env, x, program, title, cwd, memory=None):
+def start_up(wine, env, x, program, title, cwd, memory=None, painted=None):
+    """Milliseconds to the window mapped; the first paint's into `painted`.
+
+    Every new top-level window is watched for drawing from its creation on
+    (the root's SubstructureNotify), so that drawing right after the map is
+    not missed."""
+    while x.pending_events():
+        x.next_event()
     started = time.monotonic()
     app = subprocess.Popen(wine + ["run", program], env=env, cwd=cwd, start_new_session=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    while not mapped(x, title):
+    shown = drawn = None
+    while shown is None or drawn is None:
         if time.monotonic() - started > 30:
             raise RuntimeError("no window titled " + title)
+        while x.pending_events():
+            event = x.next_event()
+            if event.type == X.CreateNotify:
+                event.window.damage_create(damage.DamageReportNonEmpty)
+                x.flush()
+            elif event.type == x.extension_event.DamageNotify and drawn is None:
+                drawn = time.monotonic()
+        if shown is None and mapped(x, title):
+            shown = time.monotonic()
         time.sleep(0.001)
-    seconds = time.monotonic() - started
+    if painted is not None:
+        painted.append((max(drawn, shown) - started) * 1000)
     if memory is not None:
         time.sleep(0.3)
         memory.append(resident_kib(app.pid))
@@ -66,7 +86,7 @@ def start_up(wine, env, x, program, title, cwd, memory=None):
     # Let wine tidy the killed process away before the next round.
     while mapped(x, title):
         time.sleep(0.01)
-    return seconds * 1000
+    return (shown - started) * 1000
 
 
 def main():
@@ -82,10 +102,22 @@ def main():
             wine + ["env"], capture_output=True, text=True, check=True).stdout.split())
         env = dict(os.environ, **settings)
         x = xdisplay.Display(settings["DISPLAY"])
+        # A window gone before its drawing is watched is no error here.
+        x.set_error_handler(lambda *args: None)
+        x.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        x.damage_query_version()
         exe = os.path.join(work, "kelvadro.exe")
         shutil.copy(os.path.join(build, "kelvadro.exe"), exe)
         shutil.copy(os.path.join(build, "Kelvadro.uir"), work)
         floor = os.path.join(build, "bench", "windows", "floor_panel.exe")
+        # Wine's desktop ends with the last window and takes seconds to
+        # start anew with the next program: a window kept open throughout
+        # keeps it up, as a Windows desktop always is.
+        keeper = subprocess.Popen(wine + ["run", "notepad"], env=env, start_new_session=True,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        started = time.monotonic()
+        while not mapped(x, "Untitled - Notepad") and time.monotonic() - started < 60:
+            time.sleep(0.05)
         rows = []
         for dpi in (96, 192):
             # The DPI of a Windows desktop, for programs started from now on.
@@ -93,18 +125,23 @@ def main():
                                    "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             ours, floors, our_memory, floor_memory = [], [], [], []
+            our_paint, floor_paint = [], []
             start_up(wine, env, x, exe, "Kelvadro", work)  # warm both once
             start_up(wine, env, x, floor, "Floor", work)
             for i in range(rounds):
-                pair = [(exe, "Kelvadro", ours, our_memory),
-                        (floor, "Floor", floors, floor_memory)]
-                for program, title, times, memory in (pair if i % 2 == 0 else reversed(pair)):
-                    times.append(start_up(wine, env, x, program, title, work, memory))
+                pair = [(exe, "Kelvadro", ours, our_memory, our_paint),
+                        (floor, "Floor", floors, floor_memory, floor_paint)]
+                for program, title, times, memory, paint in (pair if i % 2 == 0
+                                                             else reversed(pair)):
+                    times.append(start_up(wine, env, x, program, title, work, memory, paint))
             rows.append((dpi, statistics.median(ours), statistics.median(floors),
-                         statistics.median(our_memory), statistics.median(floor_memory)))
+                         statistics.median(our_memory), statistics.median(floor_memory),
+                         statistics.median(our_paint), statistics.median(floor_paint)))
         subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
                                "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f"],
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.killpg(keeper.pid, signal.SIGKILL)
+        keeper.wait()
 
         link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com7")
         master = plug(link)
@@ -150,10 +187,13 @@ def main():
 
         print("| figure | kelvadro.exe | floor | goal | |")
         print("|---|---|---|---|---|")
-        for dpi, ours, floors, our_memory, floor_memory in rows:
+        for dpi, ours, floors, our_memory, floor_memory, our_paint, floor_paint in rows:
             print("| start-up to the window shown at %d DPI, median of %d | %.1f ms | %.1f ms | "
                   "floor + 10 %% | %s |" % (dpi, rounds, ours, floors,
                                            verdict(ours <= floors * 1.1)))
+            print("| start-up to the first paint at %d DPI, median of %d | %.1f ms | %.1f ms | "
+                  "floor + 10 %% | %s |" % (dpi, rounds, our_paint, floor_paint,
+                                           verdict(our_paint <= floor_paint * 1.1)))
             print("| resident size once shown at %d DPI, median of %d | %d KiB | %d KiB | | |"
                   % (dpi, rounds, our_memory, floor_memory))
         print("| commit to wire, median of 200 (wine, pty behind COM7) | %.3f ms | %.3f ms | "
