@@ -225,6 +225,28 @@ TEST_F(NotSentTest, MarkFollowsWhatTheStationReallyHas) {
     EXPECT_EQ(description(4), "");
 }
 
+// A station the file leaves out (disabled) takes no typing: typed into and
+// Enter, nothing goes out and nothing is marked; the station beside it
+// still sends.
+TEST_F(NotSentTest, AStationLeftOutInTheFileSendsNothing) {
+    std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
+    for (const test::GoodPanel &good : test::kGoodPanels)
+        if (std::string(good.name) == "station 10 not fitted")
+            text = good.make(text);
+    const std::string path = dir_.filePath("left-out.uir").toStdString();
+    test::writeFile(path, text);
+    reload(path);
+    open();
+    type(10, "5");
+    key(10, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(100), "");
+    EXPECT_EQ(description(10), "");
+    EXPECT_FALSE(field(10)->hasFocus());
+    type(9, "5");
+    key(9, Qt::Key_Return);
+    EXPECT_EQ(pty_.readAll(50), frame(9, "0005"));
+}
+
 TEST_F(NotSentTest, EscapeAfterARefusedTextRestoresAndSendsNothing) {
     open();
     type(4, "500");

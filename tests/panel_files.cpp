@@ -570,6 +570,16 @@ const std::vector<GoodPanel> kGoodPanels = {
     {"laid out by hand", byHand},
     {"stations in a form layout", [](std::string s) { return inForm(s); }},
     {"stations on two pages", onPages},
+    {"group boxes inside each other",
+     [](std::string s) {
+         s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                      "<widget class=\"QGroupBox\" name=\"lineBox\"><property name=\"title\"><string>"
+                      "Line 3</string></property><layout class=\"QVBoxLayout\" name=\"lineLayout\"><item>"
+                      "<widget class=\"QGroupBox\" name=\"stationsBox\">");
+         return replaced(s, "     </layout>\n    </widget>\n   </item>\n   <item>\n    <spacer",
+                         "     </layout>\n    </widget></item></layout></widget>\n   </item>\n   <item>\n"
+                         "    <spacer");
+     }},
     {"a palette on a label and on the stations' box",
      [](std::string s) {
          s = replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",

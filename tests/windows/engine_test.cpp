@@ -382,6 +382,16 @@ const GoodCheck kGoodChecks[] = {
                  &background, &text);
          EXPECT_EQ(text, RGB(1, 2, 3)) << "a label takes no Text: its colour is left alone";
      }},
+    {"group boxes inside each other",
+     [](int handle) {
+         const RECT outer = rectOf(childByText(enginePanelWindow(handle), "Line 3"));
+         const RECT inner = rectOf(childByText(enginePanelWindow(handle), "Station values"));
+         EXPECT_TRUE(inner.left > outer.left && inner.top > outer.top && inner.right < outer.right &&
+                     inner.bottom < outer.bottom)
+             << "the stations' box inside the line's";
+         const RECT field = rectOf(engineControlWindow(handle, 2));
+         EXPECT_TRUE(field.right < inner.right && field.bottom < inner.bottom);
+     }},
 };
 
 class GoodPanelTest : public testing::TestWithParam<test::GoodPanel> {};
