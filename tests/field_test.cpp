@@ -229,13 +229,7 @@ TEST_F(NotSentTest, MarkFollowsWhatTheStationReallyHas) {
 // Enter, nothing goes out and nothing is marked; the station beside it
 // still sends.
 TEST_F(NotSentTest, AStationLeftOutInTheFileSendsNothing) {
-    std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
-    for (const test::GoodPanel &good : test::kGoodPanels)
-        if (std::string(good.name) == "station 10 not fitted")
-            text = good.make(text);
-    const std::string path = dir_.filePath("left-out.uir").toStdString();
-    test::writeFile(path, text);
-    reload(path);
+    reloadGood("station 10 not fitted");
     open();
     type(10, "5");
     key(10, Qt::Key_Return);
@@ -455,13 +449,7 @@ TEST_F(StyledFieldTest, MarksShowOverAPanelFilesOwnStyle) {
 // The same over a palette's colours, which the marks' own style must not
 // take away: the field keeps its background while marked and after.
 TEST_F(StyledFieldTest, MarksShowOverAPanelFilesPalette) {
-    std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
-    for (const test::GoodPanel &good : test::kGoodPanels)
-        if (std::string(good.name) == "a palette on a label and on the stations' box")
-            text = good.make(text);
-    const std::string path = dir_.filePath("palette.uir").toStdString();
-    test::writeFile(path, text);
-    reload(path);
+    reloadGood("a palette on a label and on the stations' box");
     open();
 
     const QRgb yellow = qRgb(0xff, 0xff, 0xe0);
@@ -492,13 +480,7 @@ class PagesTest : public test::PanelOnLine {
   protected:
     void SetUp() override {
         test::PanelOnLine::SetUp();
-        std::string text = test::readFile(test::panelWithPorts(dir_, {pty_.slaveName()}));
-        for (const test::GoodPanel &good : test::kGoodPanels)
-            if (std::string(good.name) == "stations on two pages")
-                text = good.make(text);
-        const std::string path = dir_.filePath("pages.uir").toStdString();
-        test::writeFile(path, text);
-        reload(path);
+        reloadGood("stations on two pages");
         open();
     }
     QTabWidget *tabs() { return enginePanelWidget(handle_)->findChild<QTabWidget *>(); }

@@ -1,4 +1,5 @@
 #include "support.h"
+#include "panel_files.h"
 
 #include "app/shell.h"
 #include "link/connection.h"
@@ -307,6 +308,20 @@ void PanelOnLine::open() {
 NumericField *PanelOnLine::field(int station) {
     return dynamic_cast<NumericField *>(
         engineControlWidget(handle_, kelvadro::ControlOfStation(station)));
+}
+
+void PanelOnLine::reloadGood(const char *name) {
+    std::string text = readFile(panelWithPorts(dir_, {pty_.slaveName()}));
+    bool found = false;
+    for (const GoodPanel &good : kGoodPanels)
+        if (std::string(good.name) == name) {
+            text = good.make(text);
+            found = true;
+        }
+    ASSERT_TRUE(found) << name;
+    const std::string path = dir_.filePath("good.uir").toStdString();
+    writeFile(path, text);
+    reload(path);
 }
 
 void PanelOnLine::type(int station, const char *text) {

@@ -147,6 +147,8 @@ class PanelOnLine : public testing::Test {
 
     // Replaces the panel with another file (same callbacks and pty).
     void reload(const std::string &path);
+    // Replaces it with one of the good panels (panel_files.h), the pty among its ports.
+    void reloadGood(const char *name);
     // Presses Open; the port must open.
     void open();
     NumericField *field(int station);
