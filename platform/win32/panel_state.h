@@ -1,0 +1,82 @@
+// What the Win32 engine keeps of a panel, and the small rules its parts
+// share: the panel's windows and controls, how it paints what the file
+// colours, its texts at its DPI.
+//
+//   panel.cpp        the registry, the window procedure, the API
+//   panel_build.cpp  the controls made from the form, measured and laid out
+//   panel_place.cpp  where each control goes in the window
+#ifndef KELVADRO_PLATFORM_WIN32_PANEL_STATE_H
+#define KELVADRO_PLATFORM_WIN32_PANEL_STATE_H
+
+#include "platform/win32/engine_win32.h"
+#include "platform/panel_look.h"
+#include "platform/panel_rules.h"
+#include "platform/win32/layout.h"
+#include "platform/win32/panel_pages.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win32panel {
+
+// A drop-down list's window is as tall as its open list, at 96 DPI.
+const int kDropDownHeight = 240;
+
+struct Control {
+    HWND window;
+    ControlKind kind;
+    CtrlCallbackPtr callback;
+};
+
+// How the panel paints a control the file colours.
+struct Paint {
+    bool hasColor = false;
+    COLORREF color = 0;
+    HBRUSH brush = nullptr; // its background; nullptr: the panel's
+};
+
+struct Panel {
+    HWND window = nullptr;
+    PanelCallbackPtr callback = nullptr;
+    std::map<int, Control> controls;
+    LayoutBox layout;
+    bool hasLayout = false;
+    std::map<int, const FormWidget *> placed; // layout ids to widgets
+    LayoutSize minimum;
+    HWND lastFocus = nullptr;
+    bool painted = false;
+    // What the layout is made from again when the DPI changes.
+    std::shared_ptr<Form> form;
+    std::vector<const FormWidget *> widgets;
+    std::map<const FormWidget *, HWND> windows;
+    std::map<const FormWidget *, PanelLook> looks;
+    UINT dpi = 96;
+    std::map<HWND, Paint> paints;
+    HBRUSH background = nullptr; // the form's own colour; nullptr: the system's
+    std::vector<HBRUSH> brushes;
+    PanelPages pages;
+};
+
+inline int scaled(const Panel &p, int pixels) {
+    return MulDiv(pixels, int(p.dpi), 96);
+}
+
+// Designer's text, in the operator's language where it is to be translated;
+// "&&" is an ampersand, "&x" a mnemonic, the same in Win32.
+std::string labelText(const Form &form, const FormWidget &widget, const char *property);
+// Designer's Line, or a QFrame drawn as one; *horizontal: which way.
+bool isLine(const FormWidget &w, bool *horizontal);
+
+// Makes the form's windows and controls, with their fonts, looks and
+// layout; `bound`: the controls the program's callbacks take.
+void buildPanel(Panel &p, const BoundPanel &bound);
+// The fonts and layout anew at the panel's DPI.
+void remeasurePanel(Panel &p);
+// Every control where the layout (or the file's geometry) puts it.
+void relayout(Panel &p);
+
+} // namespace win32panel
+
+#endif
