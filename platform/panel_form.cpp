@@ -241,6 +241,12 @@ bool listed(const std::string &word, const char *names) {
     return false;
 }
 
+// Values Designer writes as text alone; Qt's form loader refuses one that
+// holds an element, which the Win32 engine's reader would pass over.
+const char kTextOnly[] = "string cstring number bool enum set double float class tabstop author "
+                         "comment x y width height pointsize family bold italic underline "
+                         "strikeout weight red green blue horstretch verstretch";
+
 bool attributesKnown(const XmlElement &element, Reason *why) {
     const char *names = "";
     for (const KnownAttributes &known : kAttributes)
@@ -251,6 +257,10 @@ bool attributesKnown(const XmlElement &element, Reason *why) {
             *why = Reason{PanelReasons::kAttribute, {element.name, name}};
             return false;
         }
+    if (!element.children.empty() && listed(element.name, kTextOnly)) {
+        *why = Reason{PanelReasons::kTextOnly, {element.name, element.children.front().name}};
+        return false;
+    }
     for (const XmlElement &child : element.children)
         if (!attributesKnown(child, why))
             return false;

@@ -170,27 +170,6 @@ int PanelBytesCheck(const std::string &bytes, Reason *why) {
         return ENGINE_ERR_FORMAT;
     }
     const std::size_t body = starts("\xEF\xBB\xBF") ? 3 : 0;
-    // The encoding the XML declaration names, if it names one.
-    if (bytes.compare(body, 5, "<?xml") == 0) {
-        const std::size_t end = bytes.find("?>", body);
-        const std::string declaration = bytes.substr(body, end == std::string::npos ? 200 : end - body);
-        const std::size_t at = declaration.find("encoding");
-        if (at != std::string::npos) {
-            std::size_t quote = declaration.find_first_of("\"'", at);
-            const std::size_t close =
-                quote == std::string::npos ? quote : declaration.find(declaration[quote], quote + 1);
-            std::string name = close == std::string::npos
-                                   ? declaration.substr(at)
-                                   : declaration.substr(quote + 1, close - quote - 1);
-            std::string lower;
-            for (const char c : name)
-                lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            if (lower != "utf-8" && lower != "utf8") {
-                *why = Reason{PanelReasons::kEncoding, {name.substr(0, 40)}};
-                return ENGINE_ERR_FORMAT;
-            }
-        }
-    }
     for (std::size_t i = body; i < bytes.size();) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         unsigned long code = c;
@@ -248,6 +227,28 @@ int PanelBytesCheck(const std::string &bytes, Reason *why) {
             }
         }
         i += std::size_t(more) + 1;
+    }
+    // The encoding the XML declaration names, if it names one (the bytes
+    // are UTF-8 by now, so that both systems name it alike).
+    if (bytes.compare(body, 5, "<?xml") == 0) {
+        const std::size_t end = bytes.find("?>", body);
+        const std::string declaration = bytes.substr(body, end == std::string::npos ? 200 : end - body);
+        const std::size_t at = declaration.find("encoding");
+        if (at != std::string::npos) {
+            std::size_t quote = declaration.find_first_of("\"'", at);
+            const std::size_t close =
+                quote == std::string::npos ? quote : declaration.find(declaration[quote], quote + 1);
+            std::string name = close == std::string::npos
+                                   ? declaration.substr(at)
+                                   : declaration.substr(quote + 1, close - quote - 1);
+            std::string lower;
+            for (const char c : name)
+                lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            if (lower != "utf-8" && lower != "utf8") {
+                *why = Reason{PanelReasons::kEncoding, {name.substr(0, 40)}};
+                return ENGINE_ERR_FORMAT;
+            }
+        }
     }
     return 0;
 }

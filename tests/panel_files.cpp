@@ -201,6 +201,9 @@ const std::vector<BadPanel> kBadPanels = {
                          "<property name=\"enabled\"><bool>false</bool></property>");
      },
      ENGINE_ERR_FORMAT, "widget 'station10' (QDoubleSpinBox) is disabled and has a text colour of its own"},
+    {"an element inside a text",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>Station <b/>values</string>"); },
+     ENGINE_ERR_FORMAT, "<string> holds <b>, where Designer writes only text"},
     {"an attribute Designer does not write",
      [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" x=\"1\">"); },
      ENGINE_ERR_FORMAT, "<property> has the attribute 'x', which the panel does not read"},

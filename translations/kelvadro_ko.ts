@@ -442,6 +442,10 @@
         <source>%1 is disabled and has a text colour of its own, which only Qt would show: a disabled control keeps the system&apos;s colours</source>
         <translation>%1은(는) 사용할 수 없게 되어 있는데 자체 글자 색이 있어 Qt에서만 보입니다: 사용할 수 없는 컨트롤은 시스템 색을 씁니다</translation>
     </message>
+    <message>
+        <source>&lt;%1&gt; holds &lt;%2&gt;, where Designer writes only text</source>
+        <translation>&lt;%1&gt; 안에 &lt;%2&gt;이(가) 있으나 Designer는 여기에 글자만 씁니다</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>
