@@ -721,9 +721,11 @@ class Checker {
             return type(who, name, value, "locale");
         // The engine's own numbers are checked when the panel is bound.
         if (name == PANEL_PROPERTY_CONTROL_ID || name == PANEL_PROPERTY_PANEL_ID) {
-            if (value.text.size() > 40)
-                return fail(Text::kValue, {who, name, value.text.substr(0, 40) + "...",
-                                           "a number"});
+            // A whole number; which ones are the engine's to say when the
+            // panel is bound. Qt's loader reads any other text as 0.
+            long n = 0;
+            if (value.text.size() > 40 || !PanelNumber(value.text, &n))
+                return fail(Text::kValue, {who, name, value.text.substr(0, 40), "a whole number"});
             return 0;
         }
         return fail(Text::kProperty, {who, name});

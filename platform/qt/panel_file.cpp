@@ -76,6 +76,21 @@ QString resolvePanelFile(const QString &name, QStringList *tried) {
     return QString();
 }
 
+// A name as XML allows one (for the ASCII part: letters, digits, '_', ':',
+// '-', '.', not starting with a digit, '-' or '.'): Qt's reader lets some
+// others through, which the Win32 engine's reader refuses.
+bool xmlName(QStringView name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                           c == ':' || c >= 0xC0;
+        const bool more = (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7;
+        if (!start && !(i > 0 && more))
+            return false;
+    }
+    return !name.isEmpty();
+}
+
 // Deeper than any form; the reader recurses no further.
 const int kMaxElementDepth = 256;
 
@@ -106,6 +121,13 @@ QString readElements(const QByteArray &data, XmlElement *root) {
                 open.back()->children.emplace_back();
                 element = &open.back()->children.back();
             }
+            bool named = xmlName(xml.name());
+            for (const QXmlStreamAttribute &attribute : xml.attributes())
+                named = named && xmlName(attribute.name());
+            if (!named)
+                return QCoreApplication::translate("PanelFile", PanelReasons::kNotWellFormed)
+                    .arg(xml.lineNumber())
+                    .arg(QStringLiteral("a name XML does not allow"));
             element->name = xml.name().toString().toStdString();
             for (const QXmlStreamAttribute &attribute : xml.attributes())
                 element->attributes[attribute.name().toString().toStdString()] =

@@ -117,7 +117,17 @@ int parse(const std::vector<char> &data, XmlElement *root, Reason *why) {
     bool sawRoot = false;
     HRESULT hr;
     XmlNodeType type;
+    // Each node takes at least a byte of the file: a reader that keeps
+    // giving nodes past that has stopped moving (wine's does, at the end of
+    // a file cut off inside text), and the file is no document.
+    std::size_t nodes = 0;
     while ((hr = r.reader->Read(&type)) == S_OK) {
+        if (++nodes > data.size() + 1) {
+            UINT line = 0;
+            r.reader->GetLineNumber(&line);
+            *why = Reason{PanelReasons::kNotWellFormed, {std::to_string(line), "the file ends inside it"}};
+            return ENGINE_ERR_FORMAT;
+        }
         switch (type) {
         case XmlNodeType_Element: {
             const WCHAR *name = nullptr;
@@ -151,6 +161,15 @@ int parse(const std::vector<char> &data, XmlElement *root, Reason *why) {
             break;
         case XmlNodeType_Text:
         case XmlNodeType_CDATA:
+            // Text outside the root is no document, whatever a reader that
+            // takes fragments lets through.
+            if (open.empty()) {
+                UINT line = 0;
+                r.reader->GetLineNumber(&line);
+                *why = Reason{PanelReasons::kNotWellFormed, {std::to_string(line), "text outside the root"}};
+                return ENGINE_ERR_FORMAT;
+            }
+            [[fallthrough]];
         case XmlNodeType_Whitespace:
             if (!open.empty()) {
                 const WCHAR *value = nullptr;
@@ -178,8 +197,11 @@ int parse(const std::vector<char> &data, XmlElement *root, Reason *why) {
                                                  (problem ? problem : code)}};
         return ENGINE_ERR_FORMAT;
     }
+    // Not blank (that is found before), yet no root: no document either.
     if (!sawRoot) {
-        *why = Reason{PanelReasons::kEmpty, {}};
+        UINT line = 0;
+        r.reader->GetLineNumber(&line);
+        *why = Reason{PanelReasons::kNotWellFormed, {std::to_string(line), "no root element"}};
         return ENGINE_ERR_FORMAT;
     }
     return 0;
