@@ -155,6 +155,21 @@ void eachWidget(const FormWidget &widget, const std::function<void(const FormWid
 
 } // namespace
 
+bool FormWordListed(const std::string &word, const char *words) {
+    const std::size_t n = word.size();
+    if (n == 0)
+        return false;
+    for (const char *at = words; *at;) {
+        const char *end = at;
+        while (*end && *end != ' ')
+            ++end;
+        if (std::size_t(end - at) == n && word.compare(0, n, at, n) == 0)
+            return true;
+        at = *end ? end + 1 : end;
+    }
+    return false;
+}
+
 const XmlElement *XmlElement::child(const char *childName) const {
     for (const XmlElement &c : children)
         if (c.name == childName)
@@ -228,19 +243,6 @@ const KnownAttributes kAttributes[] = {
     {"color", "alpha"},
 };
 
-bool listed(const std::string &word, const char *names) {
-    const std::size_t n = word.size();
-    for (const char *at = names; *at;) {
-        const char *end = at;
-        while (*end && *end != ' ')
-            ++end;
-        if (std::size_t(end - at) == n && word.compare(0, n, at, n) == 0)
-            return true;
-        at = *end ? end + 1 : end;
-    }
-    return false;
-}
-
 // Values Designer writes as text alone; Qt's form loader refuses one that
 // holds an element, which the Win32 engine's reader would pass over.
 const char kTextOnly[] = "string cstring number bool enum set double float class tabstop author "
@@ -253,11 +255,11 @@ bool attributesKnown(const XmlElement &element, Reason *why) {
         if (element.name == known.element)
             names = known.names;
     for (const auto &[name, value] : element.attributes)
-        if (!listed(name, names)) {
+        if (!FormWordListed(name, names)) {
             *why = Reason{PanelReasons::kAttribute, {element.name, name}};
             return false;
         }
-    if (!element.children.empty() && listed(element.name, kTextOnly)) {
+    if (!element.children.empty() && FormWordListed(element.name, kTextOnly)) {
         *why = Reason{PanelReasons::kTextOnly, {element.name, element.children.front().name}};
         return false;
     }

@@ -8,6 +8,7 @@
 //   FormEachWidget    every widget below one, in the file's order
 //   FormFind          a widget by its name
 //   FormFieldValue    a station field's first value
+//   FormWordListed    a word in a list of words
 #ifndef KELVADRO_PLATFORM_PANEL_FORM_H
 #define KELVADRO_PLATFORM_PANEL_FORM_H
 
@@ -78,6 +79,8 @@ struct Form {
 
 int FormRead(const XmlElement &root, Form *form, Reason *why);
 PanelForm FormDescribe(const Form &form, std::vector<const FormWidget *> *widgets);
+// Whether word is one of the space-separated words; an empty word is none.
+bool FormWordListed(const std::string &word, const char *words);
 std::string FormText(const FormWidget &widget, const char *propertyName);
 // Calls fn for every widget below `top`, in the file's order.
 void FormEachWidget(const FormWidget &top, const std::function<void(const FormWidget &)> &fn);

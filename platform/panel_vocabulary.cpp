@@ -153,15 +153,6 @@ const EnumRule kEnums[] = {
 
 const char kPolicies[] = "Fixed Minimum Maximum Preferred Expanding MinimumExpanding Ignored";
 
-bool inList(const std::string &word, const char *list) {
-    std::istringstream words(list);
-    std::string w;
-    while (words >> w)
-        if (w == word)
-            return true;
-    return false;
-}
-
 std::string listed(const char *list) {
     std::istringstream words(list);
     std::string w, out;
@@ -285,8 +276,8 @@ class Checker {
         for (const auto &[name, value] : w.properties) {
             if (name == "styleSheet")
                 continue;
-            const bool known = (!page && inList(name, kCommon)) ||
-                               (rule && inList(name, rule->properties)) ||
+            const bool known = (!page && FormWordListed(name, kCommon)) ||
+                               (rule && FormWordListed(name, rule->properties)) ||
                                (top && (name == "windowTitle" || name == PANEL_PROPERTY_PANEL_ID));
             if (!known) {
                 if (name == "readOnly" && w.className == "QDoubleSpinBox")
@@ -349,12 +340,12 @@ class Checker {
             return fail(Text::kElement, {who, element});
         for (const auto &[name, value] : l.properties) {
             const bool spacing =
-                inList(name, "spacing leftMargin topMargin rightMargin bottomMargin") ||
+                FormWordListed(name, "spacing leftMargin topMargin rightMargin bottomMargin") ||
                 ((grid || form) && (name == "horizontalSpacing" || name == "verticalSpacing"));
             if (spacing) {
                 if (int rc = number(who, name, value, 0, PanelLimits::kPixels))
                     return rc;
-            } else if (form && inList(name, "labelAlignment formAlignment fieldGrowthPolicy "
+            } else if (form && FormWordListed(name, "labelAlignment formAlignment fieldGrowthPolicy "
                                             "rowWrapPolicy")) {
                 if (int rc = property(who, name, value))
                     return rc;
@@ -363,7 +354,7 @@ class Checker {
             }
         }
         for (const auto &[name, text] : l.attributes) {
-            const bool known = grid ? inList(name, "rowstretch columnstretch rowminimumheight "
+            const bool known = grid ? FormWordListed(name, "rowstretch columnstretch rowminimumheight "
                                                    "columnminimumwidth")
                                     : name == "stretch";
             if (!known)
@@ -376,8 +367,8 @@ class Checker {
         std::set<std::pair<int, int>> cells;
         for (const FormLayoutItem &item : l.items) {
             for (const auto &[name, text] : item.attributes) {
-                const bool known = grid ? inList(name, "row column rowspan colspan")
-                                        : form && inList(name, "row column colspan");
+                const bool known = grid ? FormWordListed(name, "row column rowspan colspan")
+                                        : form && FormWordListed(name, "row column colspan");
                 if (!known)
                     return fail(Text::kProperty, {who, "item " + name});
                 const bool span = name == "rowspan" || name == "colspan";
@@ -512,7 +503,7 @@ class Checker {
         for (const std::string &element : s.otherElements)
             return fail(Text::kElement, {who, element});
         for (const auto &[name, value] : s.properties) {
-            if (!inList(name, "orientation sizeType sizeHint"))
+            if (!FormWordListed(name, "orientation sizeType sizeHint"))
                 return fail(Text::kProperty, {who, name});
             if (int rc = property(who, name, value))
                 return rc;
@@ -522,7 +513,7 @@ class Checker {
 
     int type(const std::string &who, const std::string &name, const FormProperty &value,
              const char *types) {
-        if (inList(value.type, types))
+        if (FormWordListed(value.type, types))
             return 0;
         std::string first = types;
         first = first.substr(0, first.find(' '));
@@ -570,14 +561,14 @@ class Checker {
     int onlyParts(const std::string &who, const std::string &name, const FormProperty &value,
                   const char *keys) {
         for (const auto &[key, text] : value.parts)
-            if (!inList(key, keys))
+            if (!FormWordListed(key, keys))
                 return fail(Text::kProperty, {who, name + "." + key});
         return 0;
     }
 
     int property(const std::string &who, const std::string &name, const FormProperty &value) {
         const long px = PanelLimits::kPixels;
-        if (inList(name, "text title toolTip accessibleName accessibleDescription windowTitle "
+        if (FormWordListed(name, "text title toolTip accessibleName accessibleDescription windowTitle "
                          "prefix suffix specialValueText " PANEL_PROPERTY_CALLBACK)) {
             if (int rc = type(who, name, value, "string cstring"))
                 return rc;
@@ -589,7 +580,7 @@ class Checker {
         }
         if (name == "buddy")
             return type(who, name, value, "cstring string");
-        if (inList(name, "enabled wordWrap wrapping accelerated keyboardTracking showGroupSeparator "
+        if (FormWordListed(name, "enabled wordWrap wrapping accelerated keyboardTracking showGroupSeparator "
                          PANEL_PROPERTY_SERIAL_PORTS)) {
             if (int rc = type(who, name, value, "bool"))
                 return rc;
@@ -630,7 +621,7 @@ class Checker {
             if (int rc = onlyParts(who, name, value, "horstretch verstretch"))
                 return rc;
             for (const auto &[key, text] : value.attributes)
-                if (!inList(key, "hsizetype vsizetype") || !inList(text, kPolicies))
+                if (!FormWordListed(key, "hsizetype vsizetype") || !FormWordListed(text, kPolicies))
                     return fail(Text::kValue, {who, name + "." + key, text, listed(kPolicies)});
             for (const char *key : {"horstretch", "verstretch"})
                 if (value.parts.count(key))
@@ -695,7 +686,7 @@ class Checker {
             if (name == rule.property) {
                 if (int rc = type(who, name, value, "enum"))
                     return rc;
-                if (!inList(value.text, rule.values))
+                if (!FormWordListed(value.text, rule.values))
                     return fail(Text::kValue, {who, name, value.text.substr(0, 60), listed(rule.values)});
                 return 0;
             }
@@ -709,7 +700,7 @@ class Checker {
                                            "0 to 65535.99, up to 2 decimals"});
             return 0;
         }
-        if (inList(name, "minimum maximum singleStep decimals")) {
+        if (FormWordListed(name, "minimum maximum singleStep decimals")) {
             if (int rc = type(who, name, value, "double number"))
                 return rc;
             if (value.text.size() > 40)
