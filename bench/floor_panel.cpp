@@ -44,7 +44,13 @@ int main(int argc, char **argv) {
     layout->addWidget(box);
     layout->addStretch();
     panel.resize(420, 260);
+    // Shown as the program shows its panel: raised and given the keyboard
+    // (without a window manager, as under the bench's Xvfb, only the
+    // program's own request activates it, and the focus frame it then draws
+    // is part of the first paint).
     panel.show();
+    panel.raise();
+    panel.activateWindow();
     first->setFocus();
     return app.exec();
 }

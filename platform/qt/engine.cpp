@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QIcon>
+
+#include <fontconfig/fontconfig.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace {
@@ -33,6 +37,45 @@ bool haveDisplay() {
 }
 
 QString startupWarning;
+
+// Reading fontconfig's configuration and the machine's fonts is a third of
+// start-up, and the first text a widget measures waits for it. A worker
+// starts it before Qt does and, once the application is there, fills Qt's
+// font database (which is thread-safe) from it, while the panel's thread
+// connects to the display and reads, checks and parses the panel file.
+class FontWarmUp {
+  public:
+    void start();
+    // The application exists (true), or will not (false).
+    void appMade(bool made) {
+        if (worker_.joinable() && !told_) {
+            appReady_.set_value(made);
+            told_ = true;
+        }
+    }
+    void wait() {
+        appMade(false);
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+  private:
+    std::promise<bool> appReady_;
+    bool told_ = false;
+    std::thread worker_;
+};
+
+FontWarmUp fontWarmUp;
+
+void FontWarmUp::start() {
+    // Before Qt's own clean-up at exit, which the worker may be using.
+    std::atexit([] { fontWarmUp.wait(); });
+    worker_ = std::thread([ready = appReady_.get_future()]() mutable {
+        FcInit();
+        if (ready.get())
+            QFontDatabase::families();
+    });
+}
 
 // While Qt starts: a display that is named but cannot be reached (a stale
 // DISPLAY, a stopped X server) ends in a fatal message and abort(). Say
@@ -65,12 +108,18 @@ int InitEngine(void *, char **, int) {
     static char name[] = "kelvadro";
     static char *argv[] = {name, nullptr};
     startupWarning.clear();
+    fontWarmUp.start();
     const QtMessageHandler previous = qInstallMessageHandler(startupMessage);
     auto *app = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
+    fontWarmUp.appMade(true);
     app->setQuitOnLastWindowClosed(false);
     engineInstallTranslations();
     return 1;
+}
+
+void engineFontsReady() {
+    fontWarmUp.wait();
 }
 
 int RunUserInterface(void) {

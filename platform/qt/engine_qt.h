@@ -19,6 +19,10 @@ QWidget *enginePanelWidget(int panel);
 QWidget *engineControlWidget(int panel, int control);
 
 
+// Returns once the fonts InitEngine started reading are there: before the
+// first widget is made, so that Qt does not read them a second time.
+void engineFontsReady();
+
 // The parent for pop-ups: the panel window the operator is looking at.
 QWidget *enginePopupParent();
 

@@ -51,7 +51,10 @@ void NumericField::adoptRules(double value) {
     // Whatever the panel file says, a field speaks the operator's locale,
     // holds 0 ... 65535.99 to the hundredth, and adds nothing to the text.
     setLocale(QLocale());
-    setDecimals(2);
+    // Setting the decimals reformats and remeasures the field, a tenth of a
+    // millisecond each at start-up: only where the file asked for others.
+    if (decimals() != 2)
+        setDecimals(2);
     setRange(0, kFieldMaxHundredths / 100.0);
     setPrefix(QString());
     setSuffix(QString());

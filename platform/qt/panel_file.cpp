@@ -3,6 +3,7 @@
 #include "platform/qt/panel_file.h"
 
 #include "platform/qt/core.h"
+#include "platform/qt/engine_qt.h"
 #include "platform/panel_rules.h"
 #include "platform/qt/numeric_field.h"
 #include "platform/qt/port_ring.h"
@@ -214,6 +215,7 @@ QWidget *engineBuildForm(QByteArray &data, const QString &path) {
     PanelLoader &loader = *made;
     loader.setWorkingDirectory(QFileInfo(path).absoluteDir());
     capturedMessages.clear();
+    engineFontsReady();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     QWidget *form = loader.load(&buffer, nullptr);
     qInstallMessageHandler(previous);

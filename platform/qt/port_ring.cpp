@@ -76,7 +76,10 @@ void PortRing::paintEvent(QPaintEvent *event) {
     QComboBox::paintEvent(event);
     if (!askedOnce_) {
         askedOnce_ = true;
-        listAgain();
+        // Queued: a paint is drawn into the window's buffer and handed to
+        // the display after the last widget's; the listing's thread, started
+        // here, would make the panel's first picture wait for it.
+        QMetaObject::invokeMethod(this, [this] { listAgain(); }, Qt::QueuedConnection);
     }
 }
 
