@@ -65,7 +65,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         control(window, L"EDIT", L"0", ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
                 x + 62, y, 120, 22, 11 - i, font);
     }
+    // Shown as the program shows its panel: brought to the front, the
+    // keyboard in its first field.
     ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SendMessageW(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ring), TRUE);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (IsDialogMessageW(window, &msg))

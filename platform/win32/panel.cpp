@@ -359,9 +359,12 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     size.height = std::min(size.height, std::max(panel.minimum.height, part("maximumSize", "height", size.height)));
     RECT r{0, 0, size.width, size.height};
     engineAdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, WS_EX_CONTROLPARENT, panel.dpi);
+    // A new size lays the panel out (WM_SIZE); the same size does not.
+    const int layouts = panel.layouts;
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    relayout(panel);
+    if (panel.layouts == layouts)
+        relayout(panel);
     return handle;
 }
 

@@ -45,6 +45,7 @@ void place(Panel &p, const FormWidget &w, const LayoutRect &r,
 } // namespace
 
 void relayout(Panel &p) {
+    ++p.layouts;
     RECT client;
     GetClientRect(p.window, &client);
     std::map<const FormWidget *, LayoutRect> rects;

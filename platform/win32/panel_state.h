@@ -47,6 +47,7 @@ struct Panel {
     LayoutSize minimum;
     HWND lastFocus = nullptr;
     bool painted = false;
+    int layouts = 0; // times laid out
     // What the layout is made from again when the DPI changes.
     std::shared_ptr<Form> form;
     std::vector<const FormWidget *> widgets;
