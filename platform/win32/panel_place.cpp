@@ -81,12 +81,20 @@ void relayout(Panel &p) {
             }
         }
         const int extra = widget->className == "QComboBox" ? scaled(p, kDropDownHeight) : 0;
+        // Moving a control costs even where it stays (showing the panel
+        // sends a WM_SIZE of the size it already has): only those that move.
+        const RECT to{r.x, r.y, r.x + r.width, r.y + r.height + extra};
+        auto at = p.placedAt.find(it->second);
+        if (at != p.placedAt.end() && EqualRect(&at->second, &to))
+            continue;
         if (moves)
             moves = DeferWindowPos(moves, it->second, nullptr, r.x, r.y, r.width, r.height + extra,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
+        if (moves)
+            p.placedAt[it->second] = to;
     }
-    if (moves)
-        EndDeferWindowPos(moves);
+    if (moves && !EndDeferWindowPos(moves))
+        p.placedAt.clear();
 }
 
 } // namespace win32panel

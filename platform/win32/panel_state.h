@@ -48,6 +48,7 @@ struct Panel {
     HWND lastFocus = nullptr;
     bool painted = false;
     int layouts = 0; // times laid out
+    std::map<HWND, RECT> placedAt; // where each control was last put
     // What the layout is made from again when the DPI changes.
     std::shared_ptr<Form> form;
     std::vector<const FormWidget *> widgets;
