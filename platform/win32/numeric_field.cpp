@@ -153,6 +153,13 @@ void commit(Field &f) {
 
 LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
     Field &f = *reinterpret_cast<Field *>(data);
+    // Windows routes no keyboard to a disabled window, but messages posted
+    // to it still arrive, and the edit control would take them: a station
+    // left out takes no typing and commits nothing, however keys reach it.
+    if (!IsWindowEnabled(edit) && (message == WM_KEYDOWN || message == WM_KEYUP ||
+                                   message == WM_CHAR || message == WM_PASTE ||
+                                   message == WM_CUT || message == WM_CLEAR || message == WM_UNDO))
+        return 0;
     switch (message) {
     case WM_GETDLGCODE:
         // Enter and Escape are the field's, not the dialog manager's.

@@ -815,6 +815,42 @@ TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
     pump();
 }
 
+// A station the file leaves out (disabled): Windows routes no keyboard to
+// it, and keys that reach it anyway (posted to it, as a test or another
+// program can) change and send nothing, as Qt's disabled field takes none.
+TEST(DisabledStation, KeysPostedToItChangeAndSendNothing) {
+    commits.clear();
+    RegisterCallbacks(kRecording, 3);
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    for (const test::GoodPanel &good : test::kGoodPanels)
+        if (std::string(good.name) == "station 10 not fitted")
+            writeFile(path, good.make(shippedPanel()));
+    const int handle = LoadPanel(0, path.c_str(), 1);
+    ASSERT_GT(handle, 0);
+    DisplayPanel(handle);
+    pump(50);
+    auto typeAndEnter = [&](HWND field) {
+        SendMessageW(field, EM_SETSEL, 0, -1);
+        PostMessageW(field, WM_CHAR, L'5', 1);
+        PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(field, WM_CHAR, L'\r', 1);
+        PostMessageW(field, WM_KEYUP, VK_RETURN, 1 | (1u << 31) | (1 << 30));
+        pumpAsTheLoop();
+    };
+    HWND station10 = engineControlWindow(handle, 2);
+    const std::string before = windowText(station10);
+    typeAndEnter(station10);
+    EXPECT_EQ(windowText(station10), before);
+    EXPECT_TRUE(commits.empty()) << "nothing committed for a station left out";
+    typeAndEnter(engineControlWindow(handle, 3));
+    ASSERT_EQ(commits.size(), 1u) << "the station beside it still commits";
+    EXPECT_EQ(commits[0].control, 3);
+    EXPECT_EQ(commits[0].value, 5.0f);
+    DiscardPanel(handle);
+    pump();
+}
+
 TEST_F(PanelTest, DimmingMakesAControlInoperable) {
     HWND open = engineControlWindow(handle_, 12);
     EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 1), 0);
