@@ -748,18 +748,26 @@ TEST(DialogKeys, EnterAndEscapePressNoControlByItsId) {
 // typed on the page turned away is committed all the same; Alt and the
 // mnemonic of a label on a page not shown brings that page and reaches
 // the label's field; Alt and a tab's mnemonic turns to its page.
-TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
+// One of the tests' good panels, loaded and shown, its commits recorded.
+int showGoodPanel(TemporaryFolder &folder, const char *name) {
     commits.clear();
     RegisterCallbacks(kRecording, 3);
-    TemporaryFolder folder;
     const std::string path = folder.file("Kelvadro.uir");
     for (const test::GoodPanel &good : test::kGoodPanels)
-        if (std::string(good.name) == "stations on two pages")
+        if (std::string(good.name) == name)
             writeFile(path, good.make(shippedPanel()));
     const int handle = LoadPanel(0, path.c_str(), 1);
+    if (handle > 0) {
+        DisplayPanel(handle);
+        pump(50);
+    }
+    return handle;
+}
+
+TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
+    TemporaryFolder folder;
+    const int handle = showGoodPanel(folder, "stations on two pages");
     ASSERT_GT(handle, 0);
-    DisplayPanel(handle);
-    pump(50);
     auto field = [&](int station) { return engineControlWindow(handle, 12 - station); };
     auto shown = [&](int station) { return IsWindowVisible(field(station)) != FALSE; };
     auto withControl = [](bool down) {
@@ -819,17 +827,9 @@ TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
 // it, and keys that reach it anyway (posted to it, as a test or another
 // program can) change and send nothing, as Qt's disabled field takes none.
 TEST(DisabledStation, KeysPostedToItChangeAndSendNothing) {
-    commits.clear();
-    RegisterCallbacks(kRecording, 3);
     TemporaryFolder folder;
-    const std::string path = folder.file("Kelvadro.uir");
-    for (const test::GoodPanel &good : test::kGoodPanels)
-        if (std::string(good.name) == "station 10 not fitted")
-            writeFile(path, good.make(shippedPanel()));
-    const int handle = LoadPanel(0, path.c_str(), 1);
+    const int handle = showGoodPanel(folder, "station 10 not fitted");
     ASSERT_GT(handle, 0);
-    DisplayPanel(handle);
-    pump(50);
     auto typeAndEnter = [&](HWND field) {
         SendMessageW(field, EM_SETSEL, 0, -1);
         PostMessageW(field, WM_CHAR, L'5', 1);
