@@ -225,6 +225,28 @@ TEST_F(NotSentTest, MarkFollowsWhatTheStationReallyHas) {
     EXPECT_EQ(description(4), "");
 }
 
+// A mark restyles its field (a border of its own, italics): the panel's
+// rows must not move while it shows, or the operator's eye loses its place.
+// Seen failing without the field keeping its unmarked size: the marked
+// field shrank by 3 px and every row below moved up.
+TEST_F(NotSentTest, MarksMoveNothing) {
+    QWidget *window = field(1)->window();
+    window->show();
+    QApplication::processEvents();
+    auto places = [&] {
+        std::vector<QRect> all;
+        for (int station = 1; station <= 10; ++station)
+            all.push_back(field(station)->geometry());
+        return all;
+    };
+    const std::vector<QRect> before = places();
+    type(2, "abc");
+    key(2, Qt::Key_Return); // refused: the red frame
+    type(3, "8");           // not sent: the dashed frame, italics
+    QApplication::processEvents();
+    EXPECT_EQ(places(), before);
+}
+
 // A station the file leaves out (disabled) takes no typing: typed into and
 // Enter, nothing goes out and nothing is marked; the station beside it
 // still sends.

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QIcon>
 
 #include <fontconfig/fontconfig.h>
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <thread>
 
 namespace {
@@ -40,41 +38,15 @@ QString startupWarning;
 
 // Reading fontconfig's configuration and the machine's fonts is a third of
 // start-up, and the first text a widget measures waits for it. A worker
-// starts it before Qt does and, once the application is there, fills Qt's
-// font database (which is thread-safe) from it, while the panel's thread
-// connects to the display and reads, checks and parses the panel file.
-class FontWarmUp {
-  public:
-    void start();
-    // The application exists (true), or will not (false).
-    void appMade(bool made) {
-        if (worker_.joinable() && !told_) {
-            appReady_.set_value(made);
-            told_ = true;
-        }
-    }
-    void wait() {
-        appMade(false);
-        if (worker_.joinable())
-            worker_.join();
-    }
+// reads them before Qt asks, while the panel's thread connects to the
+// display and reads, checks and parses the panel file. Only fontconfig's
+// own start runs there: nothing of Qt's, which the end of the process
+// could tear down under it.
+std::thread fontconfigStart;
 
-  private:
-    std::promise<bool> appReady_;
-    bool told_ = false;
-    std::thread worker_;
-};
-
-FontWarmUp fontWarmUp;
-
-void FontWarmUp::start() {
-    // Before Qt's own clean-up at exit, which the worker may be using.
-    std::atexit([] { fontWarmUp.wait(); });
-    worker_ = std::thread([ready = appReady_.get_future()]() mutable {
-        FcInit();
-        if (ready.get())
-            QFontDatabase::families();
-    });
+void waitForFontconfig() {
+    if (fontconfigStart.joinable())
+        fontconfigStart.join();
 }
 
 // While Qt starts: a display that is named but cannot be reached (a stale
@@ -108,18 +80,20 @@ int InitEngine(void *, char **, int) {
     static char name[] = "kelvadro";
     static char *argv[] = {name, nullptr};
     startupWarning.clear();
-    fontWarmUp.start();
+    if (!fontconfigStart.joinable()) {
+        fontconfigStart = std::thread([] { FcInit(); });
+        std::atexit(waitForFontconfig);
+    }
     const QtMessageHandler previous = qInstallMessageHandler(startupMessage);
     auto *app = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
-    fontWarmUp.appMade(true);
     app->setQuitOnLastWindowClosed(false);
     engineInstallTranslations();
     return 1;
 }
 
 void engineFontsReady() {
-    fontWarmUp.wait();
+    waitForFontconfig();
 }
 
 int RunUserInterface(void) {

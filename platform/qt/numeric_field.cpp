@@ -131,6 +131,18 @@ void NumericField::showMark() {
     }
 }
 
+QSize NumericField::sizeHint() const {
+    if (shown_ == Mark::None || !plainHint_.isValid())
+        plainHint_ = QDoubleSpinBox::sizeHint();
+    return plainHint_;
+}
+
+QSize NumericField::minimumSizeHint() const {
+    if (shown_ == Mark::None || !plainMinimum_.isValid())
+        plainMinimum_ = QDoubleSpinBox::minimumSizeHint();
+    return plainMinimum_;
+}
+
 void NumericField::stepBy(int) {}
 
 QAbstractSpinBox::StepEnabled NumericField::stepEnabled() const {

@@ -48,6 +48,10 @@ class NumericField : public QDoubleSpinBox {
     void fixup(QString &input) const override;
     double valueFromText(const QString &text) const override;
     QString textFromValue(double value) const override;
+    // The field's size without a mark: a mark's border and italics must not
+    // move the panel's rows while it shows.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     StepEnabled stepEnabled() const override;
@@ -77,6 +81,7 @@ class NumericField : public QDoubleSpinBox {
     QPalette panelPalette_;
     bool hasPanelPalette_ = false;
     quint64 enterReleasedAt_ = 0; // when Enter last went up, in event time
+    mutable QSize plainHint_, plainMinimum_; // the sizes last asked for unmarked
 };
 
 #endif

@@ -168,11 +168,6 @@ void RegisterCallbacks(const CallbackEntry *table, std::size_t count) {
 int LoadPanel(int parent, const char *fileName, int panelId) {
     if (!qApp)
         return ENGINE_ERR_NOT_STARTED;
-    // A program whose panel fails to load ends right away: the fonts'
-    // worker must be done before anything of Qt's is torn down.
-    struct FontsJoined {
-        ~FontsJoined() { engineFontsReady(); }
-    } fontsJoined;
     const QString name = QString::fromUtf8(fileName ? fileName : "");
     if (parent != 0) {
         engineReport(name, QCoreApplication::translate("PanelFile", PanelReasons::kOnlyTopLevel));

@@ -166,7 +166,14 @@ void PanelPages::turn(std::size_t t, int page, HWND panel) {
         SetFocus(target ? target : tabs.control);
     }
     show();
-    InvalidateRect(tabs.control, nullptr, TRUE);
+    // The whole tab widget drawn anew, each control on it included: the
+    // controls of the page turned away leave their place to those of the
+    // new one, which do not all cover it the same way (seen under wine:
+    // the old fields' borders stayed inside the new ones).
+    RECT area;
+    GetWindowRect(tabs.control, &area);
+    MapWindowPoints(HWND_DESKTOP, panel, reinterpret_cast<POINT *>(&area), 2);
+    RedrawWindow(panel, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void PanelPages::selected(HWND tabControl) {
