@@ -24,6 +24,9 @@ int main(int argc, char **argv) {
     // Like /tmp: programs run as another user make their files here too.
     chmod(QFile::encodeName(temporary.path()).constData(), 01777);
     setenv("TMPDIR", QFile::encodeName(temporary.path()).constData(), 1);
+    // Listing the tests, as CTest does to find them, starts no engine.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     if (InitEngine(nullptr, nullptr, 0) == 0)
         return 1;
     return RUN_ALL_TESTS();
