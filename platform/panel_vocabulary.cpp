@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
-#include <sstream>
 
 namespace {
 
@@ -153,11 +152,15 @@ const EnumRule kEnums[] = {
 
 const char kPolicies[] = "Fixed Minimum Maximum Preferred Expanding MinimumExpanding Ignored";
 
+// A space-separated list as a reason shows it: "a, b, c".
 std::string listed(const char *list) {
-    std::istringstream words(list);
-    std::string w, out;
-    while (words >> w)
-        out += (out.empty() ? "" : ", ") + w;
+    std::string out;
+    for (const char *at = list; *at; ++at) {
+        if (*at != ' ')
+            out += *at;
+        else if (!out.empty() && out.back() != ' ' && at[1] && at[1] != ' ')
+            out += ", ";
+    }
     return out;
 }
 
