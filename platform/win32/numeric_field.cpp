@@ -234,12 +234,12 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
 
 } // namespace
 
-HWND engineCreateField(HWND parent, int id, int align) {
+HWND engineCreateField(HWND parent, int id, int align, const RECT &at) {
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
                                     DWORD(align),
-                                0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
-                                engineInstance(), nullptr);
+                                at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
+                                reinterpret_cast<HMENU>(INT_PTR(id)), engineInstance(), nullptr);
     if (!edit)
         return nullptr;
     auto field = std::make_unique<Field>();

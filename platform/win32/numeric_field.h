@@ -13,8 +13,8 @@
 
 #include <functional>
 
-// `align`: ES_LEFT, ES_CENTER or ES_RIGHT.
-HWND engineCreateField(HWND parent, int id, int align);
+// `align`: ES_LEFT, ES_CENTER or ES_RIGHT; `at`: where, in the parent.
+HWND engineCreateField(HWND parent, int id, int align, const RECT &at);
 // The value it shows at first, not yet sent.
 void engineFieldSetValue(HWND field, double value);
 bool engineIsField(HWND field);

@@ -338,33 +338,6 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
             const int cid = id;
             engineFieldOnCommit(control.window, [handle, cid] { panels.commit(handle, cid); });
         }
-    // The form's size from its geometry, never below what its layout needs
-    // nor below or above the limits it sets itself.
-    LayoutSize preferred{400, 300};
-    if (panel.hasLayout)
-        LayoutSizes(panel.layout, &panel.minimum, &preferred);
-    const FormWidget &topWidget = panel.form->top;
-    auto part = [&](const char *property, const char *key, int fallback) {
-        const FormProperty *p = topWidget.property(property);
-        if (!p || !p->parts.count(key))
-            return fallback;
-        const int v = std::atoi(p->parts.at(key).c_str());
-        return v == kLayoutWidgetMax ? fallback : MulDiv(v, int(panel.dpi), 96);
-    };
-    panel.minimum.width = std::max(panel.minimum.width, part("minimumSize", "width", 0));
-    panel.minimum.height = std::max(panel.minimum.height, part("minimumSize", "height", 0));
-    LayoutSize size{std::max(part("geometry", "width", preferred.width), panel.minimum.width),
-                    std::max(part("geometry", "height", preferred.height), panel.minimum.height)};
-    size.width = std::min(size.width, std::max(panel.minimum.width, part("maximumSize", "width", size.width)));
-    size.height = std::min(size.height, std::max(panel.minimum.height, part("maximumSize", "height", size.height)));
-    RECT r{0, 0, size.width, size.height};
-    engineAdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, WS_EX_CONTROLPARENT, panel.dpi);
-    // A new size lays the panel out (WM_SIZE); the same size does not.
-    const int layouts = panel.layouts;
-    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (panel.layouts == layouts)
-        relayout(panel);
     return handle;
 }
 

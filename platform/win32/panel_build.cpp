@@ -9,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 namespace win32panel {
@@ -89,11 +90,15 @@ class Builder {
     // then the tab stops in the file's order, each right after its buddy
     // label (Alt+mnemonic moves to the next tab stop after a label), then
     // whatever is left.
-    void createAll(Panel *panel) {
+    void createFrames(Panel *panel) {
         for (const FormWidget *w : panel_.widgets)
             if (w->className == "QGroupBox" || w->className == "QFrame" ||
                 w->className == "QTabWidget")
                 create(*w, panel);
+    }
+    // The rest, each made where `at` puts it.
+    void createRest(Panel *panel, const std::map<const FormWidget *, RECT> &at) {
+        at_ = &at;
         for (const std::string &name : form_.tabStops)
             for (const FormWidget *w : panel_.widgets)
                 if (w->name == name)
@@ -103,12 +108,14 @@ class Builder {
                 createWithBuddy(*w, panel);
         for (const FormWidget *w : panel_.widgets)
             create(*w, panel);
+        at_ = nullptr;
     }
 
-    // Fonts, colours and what is enabled, as the panel's looks say.
-    void applyLooks() {
+    // Fonts, as the panel's looks say: of the windows made since the last
+    // call, or (`all`) of every window.
+    void applyLooks(bool all) {
         for (const auto &[widget, window] : panel_.windows) {
-            if (!window)
+            if (!window || (!all && !fresh_.count(window)))
                 continue;
             const PanelLook &look = panel_.looks[widget];
             HFONT font = fontOf(panel_, look.font);
@@ -117,6 +124,7 @@ class Builder {
             else
                 SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         }
+        fresh_.clear();
     }
 
     // The form's layout, with each widget's sizes as its control draws.
@@ -150,10 +158,22 @@ class Builder {
         create(widget, panel);
     }
 
-    HWND make(const wchar_t *cls, const std::string &text, DWORD style, int id) {
-        return CreateWindowExW(0, cls, engineWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                               0, 10, 10, panel_.window, reinterpret_cast<HMENU>(INT_PTR(id)),
-                               engineInstance(), nullptr);
+    // Where the widget goes, once the layout is known; a first guess before.
+    RECT placeOf(const FormWidget &widget) const {
+        if (at_) {
+            auto it = at_->find(&widget);
+            if (it != at_->end())
+                return it->second;
+        }
+        return RECT{0, 0, 10, 10};
+    }
+
+    HWND make(const FormWidget &widget, const wchar_t *cls, const std::string &text, DWORD style,
+              int id) {
+        const RECT r = placeOf(widget);
+        return CreateWindowExW(0, cls, engineWide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                               r.left, r.top, r.right - r.left, r.bottom - r.top, panel_.window,
+                               reinterpret_cast<HMENU>(INT_PTR(id)), engineInstance(), nullptr);
     }
 
     void create(const FormWidget &widget, Panel *panel) {
@@ -177,14 +197,14 @@ class Builder {
             // A label shows '&' as it is unless it names a buddy, as Qt's does.
             if (!buddyTarget(widget))
                 style |= SS_NOPREFIX;
-            made = make(L"STATIC", labelText(form_, widget, "text"), style, id);
+            made = make(widget, L"STATIC", labelText(form_, widget, "text"), style, id);
         } else if (cls == "QPushButton") {
-            made = make(L"BUTTON", labelText(form_, widget, "text"), WS_TABSTOP | BS_PUSHBUTTON, id);
+            made = make(widget, L"BUTTON", labelText(form_, widget, "text"), WS_TABSTOP | BS_PUSHBUTTON, id);
         } else if (cls == "QGroupBox") {
-            made = make(L"BUTTON", labelText(form_, widget, "title"), BS_GROUPBOX, id);
+            made = make(widget, L"BUTTON", labelText(form_, widget, "title"), BS_GROUPBOX, id);
         } else if (cls == "QTabWidget") {
             // Its pages are what it holds, shown and hidden with its tabs.
-            made = make(WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, id);
+            made = make(widget, WC_TABCONTROLW, "", WS_TABSTOP | WS_CLIPSIBLINGS, id);
             for (std::size_t i = 0; made && i < widget.children.size(); ++i) {
                 std::wstring title = engineWide(pageTitle(form_, widget.children[i]));
                 TCITEMW item{};
@@ -193,11 +213,11 @@ class Builder {
                 SendMessageW(made, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
             }
         } else if (isLine(widget, &horizontal)) {
-            made = make(L"STATIC", "", horizontal ? SS_ETCHEDHORZ : SS_ETCHEDVERT, id);
+            made = make(widget, L"STATIC", "", horizontal ? SS_ETCHEDHORZ : SS_ETCHEDVERT, id);
         } else if (cls == "QFrame") {
             const std::string shape = FormText(widget, "frameShape");
             if (!shape.empty() && shape != "QFrame::NoFrame")
-                made = make(L"STATIC", "",
+                made = make(widget, L"STATIC", "",
                             FormText(widget, "frameShadow") == "QFrame::Plain" ? SS_GRAYFRAME
                                                                                : SS_ETCHEDFRAME,
                             id);
@@ -208,16 +228,20 @@ class Builder {
                               : has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")
                                   ? ES_CENTER
                                   : ES_LEFT;
-            made = engineCreateField(panel_.window, id, align);
+            made = engineCreateField(panel_.window, id, align, placeOf(widget));
             if (made)
                 engineFieldSetValue(made, FormFieldValue(widget));
         } else if (cls == "QComboBox") {
             const std::string ports = FormText(widget, PANEL_PROPERTY_SERIAL_PORTS);
-            made = engineCreateRing(panel_.window, id, widget.items, ports == "true");
+            made = engineCreateRing(panel_.window, id, widget.items, ports == "true",
+                                    placeOf(widget));
         }
         panel_.windows[&widget] = made;
         if (!made)
             return;
+        fresh_.insert(made);
+        if (at_ && at_->count(&widget))
+            panel_.placedAt[made] = at_->at(&widget);
         const PanelLook &look = panel_.looks[&widget];
         if (!look.enabled)
             EnableWindow(made, FALSE);
@@ -323,7 +347,7 @@ class Builder {
             m.insetLeft = m.insetTop = m.insetRight = m.insetBottom = frame;
         }
         m.minimum = m.preferred;
-        if (panel_.windows.count(&widget) && panel_.windows.at(&widget)) {
+        if (makesWindow(widget)) {
             m.id = nextId_++;
             placed[m.id] = &widget;
         } else if (widget.layout || !widget.children.empty()) {
@@ -339,6 +363,22 @@ class Builder {
     Panel &panel_;
     const Form &form_;
     std::map<const FormWidget *, const BoundControl *> controlOf_;
+    // Whether create() makes a window for the widget (frames drawn as
+    // nothing and the form's plain containers have none).
+    static bool makesWindow(const FormWidget &widget) {
+        const std::string &cls = widget.className;
+        bool horizontal = false;
+        if (cls == "QFrame" && !isLine(widget, &horizontal)) {
+            const std::string shape = FormText(widget, "frameShape");
+            return !shape.empty() && shape != "QFrame::NoFrame";
+        }
+        return cls == "QLabel" || cls == "QPushButton" || cls == "QGroupBox" ||
+               cls == "QTabWidget" || cls == "QDoubleSpinBox" || cls == "QComboBox" ||
+               isLine(widget, &horizontal);
+    }
+
+    const std::map<const FormWidget *, RECT> *at_ = nullptr;
+    std::set<HWND> fresh_; // made since the fonts were last given
     HDC dc_;
     HGDIOBJ old_;
     TEXTMETRICW metrics_{};
@@ -348,16 +388,23 @@ class Builder {
 } // namespace
 
 void buildPanel(Panel &p, const BoundPanel &bound) {
+    // The frames first (first in the tab order too; a tab control measures
+    // its tabs), the layout from what every control will measure, the
+    // window at its size, then each control made where it goes: moving 24
+    // controls after making them cost as much again under wine.
     Builder builder(p, &bound);
-    builder.createAll(&p);
-    builder.applyLooks();
+    builder.createFrames(&p);
+    builder.applyLooks(false);
     p.hasLayout = builder.layout(&p.layout);
     p.placed = builder.placed;
+    sizePanel(p);
+    builder.createRest(&p, placesOf(p));
+    builder.applyLooks(false);
 }
 
 void remeasurePanel(Panel &p) {
     Builder builder(p, nullptr);
-    builder.applyLooks();
+    builder.applyLooks(true);
     p.hasLayout = builder.layout(&p.layout);
     p.placed = builder.placed;
 }

@@ -2,6 +2,7 @@
 // rectangles, or the file's own geometry, scaled to the panel's DPI.
 #include "platform/win32/panel_state.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace win32panel {
@@ -44,8 +45,7 @@ void place(Panel &p, const FormWidget &w, const LayoutRect &r,
 
 } // namespace
 
-void relayout(Panel &p) {
-    ++p.layouts;
+std::map<const FormWidget *, RECT> placesOf(Panel &p) {
     RECT client;
     GetClientRect(p.window, &client);
     std::map<const FormWidget *, LayoutRect> rects;
@@ -63,11 +63,8 @@ void relayout(Panel &p) {
     } else {
         placeInside(p, p.form->top, LayoutRect{0, 0, client.right, client.bottom}, &rects);
     }
-    HDWP moves = BeginDeferWindowPos(int(rects.size()));
+    std::map<const FormWidget *, RECT> places;
     for (const auto &[widget, given] : rects) {
-        auto it = p.windows.find(widget);
-        if (it == p.windows.end() || !it->second)
-            continue;
         LayoutRect r = given;
         bool horizontal = false;
         if (isLine(*widget, &horizontal)) {
@@ -81,20 +78,63 @@ void relayout(Panel &p) {
             }
         }
         const int extra = widget->className == "QComboBox" ? scaled(p, kDropDownHeight) : 0;
+        places[widget] = RECT{r.x, r.y, r.x + r.width, r.y + r.height + extra};
+    }
+    return places;
+}
+
+void relayout(Panel &p) {
+    ++p.layouts;
+    const std::map<const FormWidget *, RECT> places = placesOf(p);
+    HDWP moves = BeginDeferWindowPos(int(places.size()));
+    for (const auto &[widget, to] : places) {
+        auto it = p.windows.find(widget);
+        if (it == p.windows.end() || !it->second)
+            continue;
         // Moving a control costs even where it stays (showing the panel
         // sends a WM_SIZE of the size it already has): only those that move.
-        const RECT to{r.x, r.y, r.x + r.width, r.y + r.height + extra};
         auto at = p.placedAt.find(it->second);
         if (at != p.placedAt.end() && EqualRect(&at->second, &to))
             continue;
         if (moves)
-            moves = DeferWindowPos(moves, it->second, nullptr, r.x, r.y, r.width, r.height + extra,
+            moves = DeferWindowPos(moves, it->second, nullptr, to.left, to.top,
+                                   to.right - to.left, to.bottom - to.top,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
         if (moves)
             p.placedAt[it->second] = to;
     }
     if (moves && !EndDeferWindowPos(moves))
         p.placedAt.clear();
+}
+
+void sizePanel(Panel &p) {
+    // The form's size from its geometry, never below what its layout needs
+    // nor below or above the limits it sets itself.
+    LayoutSize preferred{400, 300};
+    if (p.hasLayout)
+        LayoutSizes(p.layout, &p.minimum, &preferred);
+    const FormWidget &top = p.form->top;
+    auto part = [&](const char *property, const char *key, int fallback) {
+        const FormProperty *given = top.property(property);
+        if (!given || !given->parts.count(key))
+            return fallback;
+        const int v = std::atoi(given->parts.at(key).c_str());
+        return v == kLayoutWidgetMax ? fallback : MulDiv(v, int(p.dpi), 96);
+    };
+    p.minimum.width = std::max(p.minimum.width, part("minimumSize", "width", 0));
+    p.minimum.height = std::max(p.minimum.height, part("minimumSize", "height", 0));
+    LayoutSize size{std::max(part("geometry", "width", preferred.width), p.minimum.width),
+                    std::max(part("geometry", "height", preferred.height), p.minimum.height)};
+    size.width = std::min(size.width, std::max(p.minimum.width, part("maximumSize", "width", size.width)));
+    size.height = std::min(size.height, std::max(p.minimum.height, part("maximumSize", "height", size.height)));
+    RECT r{0, 0, size.width, size.height};
+    engineAdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, WS_EX_CONTROLPARENT, p.dpi);
+    // A new size lays the panel out (WM_SIZE); the same size does not.
+    const int layouts = p.layouts;
+    SetWindowPos(p.window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (p.layouts == layouts)
+        relayout(p);
 }
 
 } // namespace win32panel

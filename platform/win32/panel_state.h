@@ -76,8 +76,13 @@ bool isLine(const FormWidget &w, bool *horizontal);
 void buildPanel(Panel &p, const BoundPanel &bound);
 // The fonts and layout anew at the panel's DPI.
 void remeasurePanel(Panel &p);
+// Where the layout (or the file's geometry) puts each widget now, in the
+// panel's client area; a drop-down list's rectangle holds its list.
+std::map<const FormWidget *, RECT> placesOf(Panel &p);
 // Every control where the layout (or the file's geometry) puts it.
 void relayout(Panel &p);
+// The window at the form's size (which lays it out).
+void sizePanel(Panel &p);
 
 } // namespace win32panel
 

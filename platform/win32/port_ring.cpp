@@ -218,12 +218,12 @@ void engineSetPortLister(std::vector<std::string> (*lister)()) {
 }
 
 HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items,
-                      bool listsPorts) {
+                      bool listsPorts, const RECT &at) {
     // CBS_SORT stays off: the file's items keep the file's order.
     HWND combo = CreateWindowExW(0, L"COMBOBOX", L"",
                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                                 0, 0, 10, 200, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
-                                 engineInstance(), nullptr);
+                                 at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
+                                 reinterpret_cast<HMENU>(INT_PTR(id)), engineInstance(), nullptr);
     if (!combo)
         return nullptr;
     auto ring = std::make_unique<Ring>();

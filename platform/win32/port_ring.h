@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+// `at`: where, in the parent, its list's height included.
 HWND engineCreateRing(HWND parent, int id, const std::vector<std::string> &items,
-                      bool listsPorts);
+                      bool listsPorts, const RECT &at);
 // The panel is gone: its rings go with it.
 void engineForgetRings(HWND panel);
 // The panel's notifications for the ring: its first paint, CBN_DROPDOWN,
