@@ -78,6 +78,58 @@ HFONT italicOf(HFONT upright) {
     return italics[upright] = CreateFontIndirectW(&font);
 }
 
+// One line of the field's text, in the font it shows now.
+int lineHeight(HWND edit) {
+    HDC dc = GetDC(edit);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return metrics.tmHeight;
+}
+
+// Qt centres a field's text in its height, where a single-line edit
+// control draws it at the top: the client area is the line, in the middle
+// of what the border leaves, and the bands above and below it are painted
+// as the field's background.
+void centreClientArea(HWND edit, RECT *client) {
+    const int spare = (client->bottom - client->top) - lineHeight(edit);
+    if (spare > 1) {
+        client->top += spare / 2;
+        client->bottom -= spare - spare / 2;
+    }
+}
+
+void paintBands(HWND edit) {
+    RECT window, client;
+    GetWindowRect(edit, &window);
+    GetClientRect(edit, &client);
+    MapWindowPoints(edit, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+    OffsetRect(&client, -window.left, -window.top);
+    OffsetRect(&window, -window.left, -window.top);
+    HDC dc = GetWindowDC(edit);
+    const bool enabled = IsWindowEnabled(edit) != FALSE;
+    HBRUSH brush = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(edit), enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
+                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)));
+    if (!brush)
+        brush = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    const RECT above{client.left, window.top, client.right, client.top};
+    const RECT below{client.left, client.bottom, client.right, window.bottom};
+    const int edge = client.left - window.left;
+    RECT bands[] = {above, below};
+    for (RECT &band : bands) {
+        // Inside the border only.
+        band.top = std::max(band.top, LONG(edge));
+        band.bottom = std::min(band.bottom, LONG(window.bottom - edge));
+        if (band.bottom > band.top)
+            FillRect(dc, &band, brush);
+    }
+    ReleaseDC(edit, dc);
+}
+
 void applyFont(Field &f) {
     if (f.font)
         SendMessageW(f.edit, WM_SETFONT,
@@ -217,8 +269,20 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
         if (f.state.edited && GetFocus() != edit)
             commit(f);
         return 0;
+    case WM_NCCALCSIZE: {
+        const LRESULT result = DefSubclassProc(edit, message, w, l);
+        if (w)
+            centreClientArea(edit, &reinterpret_cast<NCCALCSIZE_PARAMS *>(l)->rgrc[0]);
+        return result;
+    }
+    case WM_NCHITTEST: {
+        // The bands above and below the text are the field's too.
+        const LRESULT hit = DefSubclassProc(edit, message, w, l);
+        return hit == HTNOWHERE ? HTCLIENT : hit;
+    }
     case WM_NCPAINT: {
         const LRESULT result = DefSubclassProc(edit, message, w, l);
+        paintBands(edit);
         drawFrame(f);
         return result;
     }
@@ -275,6 +339,9 @@ void engineFieldSetFont(HWND field, HFONT font) {
     if (Field *f = find(field)) {
         f->font = font;
         applyFont(*f);
+        // The line's height changed: the text centred anew.
+        SetWindowPos(field, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 }
 

@@ -851,6 +851,31 @@ TEST(DisabledStation, KeysPostedToItChangeAndSendNothing) {
     pump();
 }
 
+// A field's text sits in the middle of its height, as Qt's does (an edit
+// control draws a single line at the top): its client area is the line,
+// with as much room above it as below. Seen failing with the client area
+// left as the edit control makes it.
+TEST_F(PanelTest, FieldTextSitsInTheMiddleOfItsHeight) {
+    for (int id = 2; id <= 11; ++id) {
+        HWND field = engineControlWindow(handle_, id);
+        RECT window, client;
+        GetWindowRect(field, &window);
+        GetClientRect(field, &client);
+        MapWindowPoints(field, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+        const LONG above = client.top - window.top, below = window.bottom - client.bottom;
+        EXPECT_LE(std::abs(above - below), 1) << "field " << id << ": " << above << " above, "
+                                              << below << " below";
+        HDC dc = GetDC(field);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(field, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(field, dc);
+        EXPECT_LE(client.bottom - client.top, metrics.tmHeight + 1)
+            << "field " << id << ": the client area is the line, not the whole inside";
+    }
+}
+
 TEST_F(PanelTest, DimmingMakesAControlInoperable) {
     HWND open = engineControlWindow(handle_, 12);
     EXPECT_EQ(SetCtrlAttribute(handle_, 12, ATTR_DIMMED, 1), 0);
