@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Keeps a small, varied part of the fuzzer's corpus as a test of both
-engines (tests/corpus_test.cpp): for each kind of reason the Linux engine
-gives, the smallest file that gets it, and the smallest files that load.
+engines (tests/corpus_test.cpp): to what is kept already, for each kind of
+reason the Linux engine gives that none of it gets, the smallest file that
+gets it, and the smallest files that load (ten in all).
 The verdicts written beside them are the Linux engine's; the Windows
 engine's tests must give the same.
 
@@ -40,11 +41,18 @@ def kind(verdict):
     # reason says of them does not.
     if verdict.startswith("1\t"):
         return "loaded"
+    verdict = re.sub(r"the file is in .*; the panel reads", "the file is in E; the panel reads",
+                     verdict)
     verdict = re.sub(r"'[^']*'", "''", verdict)
     verdict = re.sub(r"\([^)]*\)", "()", verdict)
     return re.sub(r"\d+", "N", verdict)
 
 
+# What is kept already stays (each file there once found a fault or a kind
+# of its own); the fuzzer's corpus adds the kinds not yet kept.
+have = verdicts(kept) if os.path.isdir(kept) else {}
+kinds_kept = {kind(v) for v in have.values()}
+loaded_kept = sum(1 for v in have.values() if kind(v) == "loaded")
 found = verdicts(source)
 groups = {}
 for name, verdict in found.items():
@@ -53,13 +61,15 @@ for name, verdict in found.items():
 chosen = set()
 for key, files in groups.items():
     files.sort()
-    chosen.update(name for _, name in files[:10 if key == "loaded" else 1])
+    if key == "loaded":
+        chosen.update(name for _, name in files[:max(0, 10 - loaded_kept)])
+    elif key not in kinds_kept:
+        chosen.add(files[0][1])
 
-shutil.rmtree(kept, ignore_errors=True)
-os.makedirs(kept)
+os.makedirs(kept, exist_ok=True)
 for name in sorted(chosen):
     shutil.copy(os.path.join(source, name), os.path.join(kept, name))
-verdicts(kept)
-total = sum(os.path.getsize(os.path.join(kept, n)) for n in chosen)
-print(f"fuzz/keep.py: {len(chosen)} of {len(found)} files, {len(groups)} kinds of verdict, "
-      f"{total // 1024} KiB, in {kept}")
+now = verdicts(kept)
+total = sum(os.path.getsize(os.path.join(kept, n)) for n in now)
+print(f"fuzz/keep.py: {len(chosen)} new of {len(found)} files ({len(groups)} kinds of verdict); "
+      f"{len(now)} files, {total // 1024} KiB, in {kept}")

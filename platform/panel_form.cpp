@@ -269,6 +269,35 @@ bool attributesKnown(const XmlElement &element, Reason *why) {
     return true;
 }
 
+// A version as Qt reads it: leading white space and a '+' skipped, then
+// the first number, which must fit an int; 4 or more is Designer 4's.
+bool designerFourOrLater(const std::string &text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+        ++at;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    long long value = 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+        value = value * 10 + (text[at] - '0');
+        if (value > INT_MAX)
+            return false;
+    }
+    return digits > 0 && value >= 4;
+}
+
+bool sameIgnoringCase(const std::string &a, const char *b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+        if (x != y)
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
 } // namespace
 
 int FormRead(const XmlElement &root, Form *form, Reason *why) {
@@ -278,6 +307,19 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
     }
     if (!attributesKnown(root, why))
         return ENGINE_ERR_FORMAT;
+    // Qt's form reader refuses forms older than Designer 4's and those made
+    // for another language; the Win32 engine's must refuse them too.
+    auto version = root.attributes.find("version");
+    if (version != root.attributes.end() && !designerFourOrLater(version->second)) {
+        *why = Reason{PanelReasons::kOldDesigner, {version->second.substr(0, 40)}};
+        return ENGINE_ERR_FORMAT;
+    }
+    auto language = root.attributes.find("language");
+    if (language != root.attributes.end() && !language->second.empty() &&
+        !sameIgnoringCase(language->second, "c++")) {
+        *why = Reason{PanelReasons::kOtherLanguage, {language->second.substr(0, 40)}};
+        return ENGINE_ERR_FORMAT;
+    }
     const XmlElement *top = root.child("widget");
     if (!top) {
         *why = Reason{PanelReasons::kNotUsable, {}};

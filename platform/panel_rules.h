@@ -97,6 +97,10 @@ const char *const kNotARegularFile = KELVADRO_TEXT("PanelFile", "not a regular f
 const char *const kTooLarge = KELVADRO_TEXT("PanelFile", "too large to be a panel file");
 const char *const kEmpty = KELVADRO_TEXT("PanelFile", "empty file");
 const char *const kWrongRoot = KELVADRO_TEXT("PanelFile", "root element is <%1>, not <ui>");
+const char *const kOldDesigner = KELVADRO_TEXT(
+    "PanelFile", "the form is of version '%1', older than Designer 4's: open and save it in Qt Designer");
+const char *const kOtherLanguage =
+    KELVADRO_TEXT("PanelFile", "the form was made for %1, not C++: make it anew as a C++ form");
 const char *const kDocumentType =
     KELVADRO_TEXT("PanelFile", "document type declarations are not allowed");
 const char *const kNotWellFormed = KELVADRO_TEXT("PanelFile", "not well-formed XML (line %1: %2)");

@@ -86,6 +86,18 @@ const std::vector<BadPanel> kBadPanels = {
      ENGINE_ERR_FORMAT, "not well-formed"},
     {"not a form", [](std::string) { return std::string("<html><body/></html>"); },
      ENGINE_ERR_FORMAT, "<html>"},
+    // What Qt's form reader refuses before it reads a widget.
+    {"a form of Designer 3",
+     [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"3.0\">"); },
+     ENGINE_ERR_FORMAT, "the form is of version '3.0', older than Designer 4's"},
+    {"a form version that is no number",
+     [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"four\">"); },
+     ENGINE_ERR_FORMAT, "the form is of version 'four'"},
+    {"a form for another language",
+     [](std::string s) {
+         return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\" language=\"jambi\">");
+     },
+     ENGINE_ERR_FORMAT, "the form was made for jambi, not C++"},
     {"wrong panel ID",
      [](std::string s) {
          return replaced(s, "<property name=\"panelId\" stdset=\"0\">\n   <number>1</number>",

@@ -446,6 +446,14 @@
         <source>&lt;%1&gt; holds &lt;%2&gt;, where Designer writes only text</source>
         <translation>&lt;%1&gt; 안에 &lt;%2&gt;이(가) 있으나 Designer는 여기에 글자만 씁니다</translation>
     </message>
+    <message>
+        <source>the form is of version &apos;%1&apos;, older than Designer 4&apos;s: open and save it in Qt Designer</source>
+        <translation>폼의 버전 &apos;%1&apos;은(는) Designer 4보다 오래되었습니다: Qt Designer에서 열어 다시 저장하십시오</translation>
+    </message>
+    <message>
+        <source>the form was made for %1, not C++: make it anew as a C++ form</source>
+        <translation>이 폼은 C++가 아니라 %1용으로 만들어졌습니다: C++ 폼으로 새로 만드십시오</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>
