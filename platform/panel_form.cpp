@@ -1,5 +1,7 @@
 #include "platform/panel_form.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include <functional>
@@ -273,7 +275,7 @@ bool attributesKnown(const XmlElement &element, Reason *why) {
 // the first number, which must fit an int; 4 or more is Designer 4's.
 bool designerFourOrLater(const std::string &text) {
     std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
         ++at;
     if (at < text.size() && text[at] == '+')
         ++at;
@@ -287,15 +289,10 @@ bool designerFourOrLater(const std::string &text) {
     return digits > 0 && value >= 4;
 }
 
-bool sameIgnoringCase(const std::string &a, const char *b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        const char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
-        const char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && !b[i];
+bool sameIgnoringCase(const std::string &a, const std::string &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 } // namespace

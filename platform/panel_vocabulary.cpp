@@ -158,7 +158,7 @@ std::string listed(const char *list) {
     for (const char *at = list; *at; ++at) {
         if (*at != ' ')
             out += *at;
-        else if (!out.empty() && out.back() != ' ' && at[1] && at[1] != ' ')
+        else if (!out.empty() && at[1] && at[1] != ' ')
             out += ", ";
     }
     return out;

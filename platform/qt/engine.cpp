@@ -44,11 +44,6 @@ QString startupWarning;
 // could tear down under it.
 std::thread fontconfigStart;
 
-void waitForFontconfig() {
-    if (fontconfigStart.joinable())
-        fontconfigStart.join();
-}
-
 // While Qt starts: a display that is named but cannot be reached (a stale
 // DISPLAY, a stopped X server) ends in a fatal message and abort(). Say
 // why in one line and end as a failed start does, without a core dump.
@@ -82,7 +77,7 @@ int InitEngine(void *, char **, int) {
     startupWarning.clear();
     if (!fontconfigStart.joinable()) {
         fontconfigStart = std::thread([] { FcInit(); });
-        std::atexit(waitForFontconfig);
+        std::atexit(engineFontsReady);
     }
     const QtMessageHandler previous = qInstallMessageHandler(startupMessage);
     auto *app = new QApplication(argc, argv);
@@ -93,7 +88,8 @@ int InitEngine(void *, char **, int) {
 }
 
 void engineFontsReady() {
-    waitForFontconfig();
+    if (fontconfigStart.joinable())
+        fontconfigStart.join();
 }
 
 int RunUserInterface(void) {
