@@ -87,13 +87,16 @@ def main():
 
         uninstaller = os.path.join(folder, "Uninstall.exe")
         subprocess.run(wine + ["run", uninstaller, "/S"], env=env, timeout=120)
-        # The uninstaller goes on from a copy of itself after it returns.
+        # The uninstaller goes on from a copy of itself after it returns,
+        # and takes the Start-menu folder away after the program's folder.
+        def start_menu():
+            return glob.glob(os.path.join(prefix, "drive_c", "**", "Start Menu", "Programs",
+                                          "Kelvadro*"), recursive=True)
         end = time.monotonic() + 30
-        while os.path.exists(folder) and time.monotonic() < end:
+        while (os.path.exists(folder) or start_menu()) and time.monotonic() < end:
             time.sleep(0.2)
         check(not os.path.exists(folder), "the silent uninstall removes every file and the folder")
-        links = glob.glob(os.path.join(prefix, "drive_c", "**", "Start Menu", "Programs",
-                                       "Kelvadro*"), recursive=True)
+        links = start_menu()
         check(links == [], "and the Start-menu entry: %s" % links)
         entry = subprocess.run(wine + ["run", "reg", "query", UNINSTALL_KEY], env=env,
                                capture_output=True, text=True).stdout
