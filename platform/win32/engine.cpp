@@ -4,9 +4,6 @@
 #include "platform/win32/panel_file.h"
 
 #include <commctrl.h>
-#include <initguid.h>
-#include <objbase.h>
-#include <oleacc.h>
 
 #include <cstdio>
 #include <map>
@@ -286,41 +283,6 @@ std::string engineSystemError(DWORD code) {
 
 namespace {
 
-// The system's accessibility properties, where it has them (wine has
-// none). COM comes in only with the first control that needs them.
-IAccPropServices *accessibility() {
-    static IAccPropServices *services = []() -> IAccPropServices * {
-        HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!ole)
-            return nullptr;
-        auto initialize = reinterpret_cast<decltype(&CoInitializeEx)>(
-            reinterpret_cast<void *>(GetProcAddress(ole, "CoInitializeEx")));
-        auto create = reinterpret_cast<decltype(&CoCreateInstance)>(
-            reinterpret_cast<void *>(GetProcAddress(ole, "CoCreateInstance")));
-        IAccPropServices *made = nullptr;
-        if (!initialize || !create || FAILED(initialize(nullptr, COINIT_APARTMENTTHREADED)) ||
-            FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                          IID_IAccPropServices, reinterpret_cast<void **>(&made))))
-            return nullptr;
-        return made;
-    }();
-    return services;
-}
-
-// The note is also the control's accessible description, for screen
-// readers; where the system offers no way to set one the tooltip is all.
-void describe(HWND control, const std::wstring &text) {
-    IAccPropServices *services = accessibility();
-    if (!services)
-        return;
-    if (text.empty())
-        services->ClearHwndProps(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
-                                 &PROPID_ACC_DESCRIPTION, 1);
-    else
-        services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
-                                 PROPID_ACC_DESCRIPTION, text.c_str());
-}
-
 // One tooltip per panel, made the first time a control has a note: most
 // panels never need one, and each is a window of its own to create.
 struct Tips {
@@ -337,20 +299,6 @@ void engineAdjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi) {
         GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
     if (!forDpi || !forDpi(rect, style, FALSE, exStyle, dpi))
         AdjustWindowRectEx(rect, style, FALSE, exStyle);
-}
-
-void engineSetAccessible(HWND control, const std::string &name, const std::string &description) {
-    if (name.empty() && description.empty())
-        return;
-    IAccPropServices *services = accessibility();
-    if (!services)
-        return;
-    if (!name.empty())
-        services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                                 engineWide(name).c_str());
-    if (!description.empty())
-        services->SetHwndPropStr(control, DWORD(OBJID_CLIENT), CHILDID_SELF,
-                                 PROPID_ACC_DESCRIPTION, engineWide(description).c_str());
 }
 
 void engineSetNote(HWND control, const std::string &text) {
@@ -374,7 +322,9 @@ void engineSetNote(HWND control, const std::string &text) {
         SendMessageW(t.window, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
     else
         SendMessageW(t.window, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-    describe(control, wide);
+    // The note is also the control's accessible description, for screen
+    // readers; where the system offers no way to set one the tooltip is all.
+    engineSetDescription(control, wide);
 }
 
 void engineForgetNotes(HWND panel) {

@@ -59,7 +59,18 @@ void engineAdjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi);
 
 // A control's accessible name and description, where the system offers a
 // way to set them; an empty text leaves that one as it is.
+// What a control says waits until an accessibility client first asks
+// (WM_GETOBJECT) for it or its panel.
 void engineSetAccessible(HWND control, const std::string &name, const std::string &description);
+// The same for a description alone; "" takes it back.
+void engineSetDescription(HWND control, const std::wstring &text);
+// A client asked: everything waiting is said now, and from now on at once.
+void engineAccessibilityAsked();
+// Where names and descriptions are said (a null text clears one): the
+// system's accessibility properties, or a recorder in tests. Returns the
+// one replaced; the new one starts with no client having asked.
+typedef void (*EngineAnnotator)(HWND control, bool description, const wchar_t *text);
+EngineAnnotator engineSetAnnotator(EngineAnnotator annotator);
 
 // A control's note, shown as its tooltip ("" for none).
 void engineSetNote(HWND control, const std::string &text);

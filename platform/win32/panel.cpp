@@ -106,6 +106,10 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
             panels.event(handle, EVENT_GOT_FOCUS);
         }
         return 0;
+    case WM_GETOBJECT:
+        // A reader starting from the panel finds every control's name said.
+        engineAccessibilityAsked();
+        break;
     case WM_COMMAND: {
         if (!p || !l)
             break;

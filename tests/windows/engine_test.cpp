@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -873,6 +874,64 @@ TEST_F(PanelTest, FieldTextSitsInTheMiddleOfItsHeight) {
         ReleaseDC(field, dc);
         EXPECT_LE(client.bottom - client.top, metrics.tmHeight + 1)
             << "field " << id << ": the client area is the line, not the whole inside";
+    }
+}
+
+// What the panel said to screen readers, in order (a null text: cleared).
+struct Said {
+    HWND control;
+    bool description;
+    std::string text;
+    bool cleared;
+};
+std::vector<Said> said;
+
+void recordSaid(HWND control, bool description, const wchar_t *text) {
+    said.push_back({control, description, text ? engineUtf8(text) : std::string(), !text});
+}
+
+// Names wait for the first reader's question, which loads COM; wine cannot
+// show a reader, so the test is that the panel says nothing before anyone
+// asks, says every name the file gives once the control or its panel is
+// asked, and a field's mark at once after that.
+TEST(Accessibility, NamesAreSaidWhenAReaderFirstAsks) {
+    RegisterCallbacks(kRecording, 3);
+    for (const bool askPanel : {false, true}) {
+        SCOPED_TRACE(askPanel ? "the panel asked" : "a field asked");
+        said.clear();
+        const EngineAnnotator system = engineSetAnnotator(recordSaid);
+        const int handle = LoadPanel(0, "Kelvadro.uir", 1);
+        ASSERT_GT(handle, 0);
+        DisplayPanel(handle);
+        pump(50);
+        EXPECT_TRUE(said.empty()) << "nothing said before a reader asks";
+
+        HWND station4 = engineControlWindow(handle, 8);
+        SendMessageW(askPanel ? enginePanelWindow(handle) : station4, WM_GETOBJECT, 0, OBJID_CLIENT);
+        std::map<HWND, std::string> names;
+        for (const Said &s : said)
+            if (!s.description)
+                names[s.control] = s.text;
+        EXPECT_EQ(names.size(), 11u) << "every name in the file";
+        EXPECT_EQ(names[station4], "Station 4");
+        EXPECT_EQ(names[engineControlWindow(handle, 12)], "Open");
+
+        said.clear();
+        SetFocus(station4);
+        SendMessageW(station4, EM_SETSEL, 0, -1);
+        SendMessageW(station4, WM_CHAR, L'7', 1);
+        pump();
+        ASSERT_EQ(said.size(), 1u) << "a mark is said as it shows";
+        EXPECT_TRUE(said[0].description);
+        EXPECT_EQ(said[0].text, engineFieldNote(station4));
+        SendMessageW(station4, WM_KEYDOWN, VK_ESCAPE, 1);
+        pump();
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_TRUE(said[1].cleared) << "and taken back as it goes";
+
+        DiscardPanel(handle);
+        pump();
+        engineSetAnnotator(system);
     }
 }
 
