@@ -198,7 +198,7 @@ def main():
                   % (dpi, rounds, our_memory, floor_memory))
         print("| commit to wire, median of 200 (wine, pty behind COM7) | %.3f ms | %.3f ms | "
               "floor + 0.5 ms | %s |" % (wire, wire_floor, verdict(wire <= wire_floor + 0.5)))
-        print("| size of kelvadro.exe (static, stripped of nothing) | %d KiB | | | |"
+        print("| size of kelvadro.exe (static, no debug information) | %d KiB | | | |"
               % (size // 1024))
         return 0
     finally:
