@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -20,7 +19,6 @@ struct Field {
 };
 
 std::map<HWND, std::unique_ptr<Field>> fields;
-Field *making = nullptr; // the field CreateWindowEx is making now
 
 Field *find(HWND edit) {
     auto it = fields.find(edit);
@@ -81,29 +79,15 @@ HFONT italicOf(HFONT upright) {
 }
 
 // One line of the field's text, in the font it shows now.
-// Measured once per font, which never changes: a window's device context
-// costs a millisecond under wine, every field made and every resize.
 int lineHeight(HWND edit) {
-    static std::map<std::string, int> heights;
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
-    // While the field is being made its font is not set yet, but known.
-    if (!font && making && making->edit == edit)
-        font = making->font;
-    if (!font)
-        font = GetStockObject(DEFAULT_GUI_FONT);
-    LOGFONTW described{};
-    GetObjectW(font, sizeof described, &described);
-    std::string key(reinterpret_cast<const char *>(&described), sizeof described);
-    auto it = heights.find(key);
-    if (it != heights.end())
-        return it->second;
     HDC dc = GetDC(edit);
-    HGDIOBJ old = SelectObject(dc, font);
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(edit, dc);
-    return heights[key] = metrics.tmHeight;
+    return metrics.tmHeight;
 }
 
 // Qt centres a field's text in its height, where a single-line edit
@@ -286,10 +270,9 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
             commit(f);
         return 0;
     case WM_NCCALCSIZE: {
-        // As the window is made, wParam is FALSE and lParam the rectangle.
         const LRESULT result = DefSubclassProc(edit, message, w, l);
-        centreClientArea(edit, w ? &reinterpret_cast<NCCALCSIZE_PARAMS *>(l)->rgrc[0]
-                                 : reinterpret_cast<RECT *>(l));
+        if (w)
+            centreClientArea(edit, &reinterpret_cast<NCCALCSIZE_PARAMS *>(l)->rgrc[0]);
         return result;
     }
     case WM_NCHITTEST: {
@@ -313,54 +296,25 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
     return DefSubclassProc(edit, message, w, l);
 }
 
-// The field's procedure takes its messages from the first one on, so that
-// its client area is centred for its font as it is made (WM_NCCALCSIZE
-// comes before CreateWindowEx returns) rather than by a frame change
-// afterwards, which costs a millisecond a field under wine. HCBT_CREATEWND
-// is the moment to subclass: the window exists and has had no message yet.
-LRESULT CALLBACK makingHook(int code, WPARAM w, LPARAM l) {
-    if (code == HCBT_CREATEWND && making && !making->edit) {
-        HWND edit = reinterpret_cast<HWND>(w);
-        making->edit = edit;
-        SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(making));
-    }
-    return CallNextHookEx(nullptr, code, w, l);
-}
-
 } // namespace
 
-HWND engineCreateField(HWND parent, int id, int align, const RECT &at, HFONT font) {
-    auto field = std::make_unique<Field>();
-    Field &f = *field;
-    f.font = font;
-    making = &f;
-    HHOOK hook = SetWindowsHookExW(WH_CBT, makingHook, nullptr, GetCurrentThreadId());
+HWND engineCreateField(HWND parent, int id, int align, const RECT &at) {
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
                                     DWORD(align),
                                 at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(id)), engineInstance(), nullptr);
-    if (hook)
-        UnhookWindowsHookEx(hook);
-    making = nullptr;
     if (!edit)
         return nullptr;
-    fields[edit] = std::move(field);
-    const bool centred = f.edit == edit;
-    if (!centred) {
-        // No hook (the system refused one): subclassed now, centred below.
-        f.edit = edit;
-        SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
-    }
+    auto field = std::make_unique<Field>();
+    Field &f = *field;
+    f.edit = edit;
     // A number this long already exceeds the range; more is never needed.
     SendMessageW(edit, EM_LIMITTEXT, 64, 0);
-    if (font)
-        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    if (!centred)
-        SetWindowPos(edit, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     setText(f, FieldTextFormat(0, engineFieldLocale()));
     f.state.start(shownText(f));
+    SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
+    fields[edit] = std::move(field);
     return edit;
 }
 
@@ -383,8 +337,6 @@ void engineFieldOnCommit(HWND field, std::function<void()> onCommit) {
 
 void engineFieldSetFont(HWND field, HFONT font) {
     if (Field *f = find(field)) {
-        if (f->font == font)
-            return; // made with it
         f->font = font;
         applyFont(*f);
         // The line's height changed: the text centred anew.

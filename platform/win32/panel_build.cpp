@@ -228,8 +228,7 @@ class Builder {
                               : has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")
                                   ? ES_CENTER
                                   : ES_LEFT;
-            made = engineCreateField(panel_.window, id, align, placeOf(widget),
-                                     fontOf(panel_, panel_.looks[&widget].font));
+            made = engineCreateField(panel_.window, id, align, placeOf(widget));
             if (made)
                 engineFieldSetValue(made, FormFieldValue(widget));
         } else if (cls == "QComboBox") {
