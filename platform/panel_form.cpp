@@ -204,12 +204,53 @@ const FormWidget *FormFind(const FormWidget &top, const std::string &name) {
 }
 
 double FormFieldValue(const FormWidget &field) {
-    const std::string text = FormText(field, "value");
     double value = 0;
     // The check has made sure a value is one a field takes.
-    if (!FieldTextParse(std::u32string(text.begin(), text.end()), FieldLocale(), &value))
+    if (!FormValueRead(FormText(field, "value"), &value))
         return 0;
     return value;
+}
+
+bool FormValueRead(const std::string &text, double *value) {
+    std::size_t at = 0, end = text.size();
+    while (at < end && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    while (end > at && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    auto digit = [&](std::size_t i) { return i < end && text[i] >= '0' && text[i] <= '9'; };
+    if (!digit(at))
+        return false;
+    long whole = 0;
+    // Stops as soon as it passes the maximum: no run of digits overflows.
+    for (; digit(at); ++at)
+        if ((whole = whole * 10 + (text[at] - '0')) * 100 > kFieldMaxHundredths)
+            return false;
+    long hundredths = whole * 100;
+    if (at < end) {
+        if (text[at] != '.')
+            return false;
+        ++at;
+        for (int place = 10; place >= 1 && digit(at); place /= 10, ++at)
+            hundredths += (text[at] - '0') * place;
+        // What follows the hundredths is the double's rounding, or not a
+        // hundredth at all: all zeros, or all nines (rounds up), within
+        // the 17 digits a double holds.
+        const std::size_t rest = at;
+        for (; digit(at); ++at) {
+        }
+        if (at != end)
+            return false;
+        const std::string head = text.substr(rest, std::min<std::size_t>(at - rest, 6));
+        if (head.find_first_not_of('0') != std::string::npos) {
+            if (head.size() < 6 || head.find_first_not_of('9') != std::string::npos)
+                return false;
+            ++hundredths;
+        }
+    }
+    if (hundredths > kFieldMaxHundredths)
+        return false;
+    *value = double(hundredths) / 100.0;
+    return true;
 }
 
 bool FormTranslatable(const FormWidget &widget, const char *propertyName) {

@@ -8,6 +8,7 @@
 //   FormEachWidget    every widget below one, in the file's order
 //   FormFind          a widget by its name
 //   FormFieldValue    a station field's first value
+//   FormValueRead     a field value's text as Designer writes it
 //   FormWordListed    a word in a list of words
 #ifndef KELVADRO_PLATFORM_PANEL_FORM_H
 #define KELVADRO_PLATFORM_PANEL_FORM_H
@@ -88,6 +89,11 @@ void FormEachWidget(const FormWidget &top, const std::function<void(const FormWi
 const FormWidget *FormFind(const FormWidget &top, const std::string &name);
 // A station field's first value as the file gives it (0 when it gives none).
 double FormFieldValue(const FormWidget &field);
+// A field value's text as Designer writes a double ("12.500000000000000",
+// "99.989999999999995": digits, a point, as many digits as it likes) or a
+// person does ("12.5"), when it is a value a field holds: 0 to 65535.99 in
+// hundredths, to within the double's own rounding. Any locale.
+bool FormValueRead(const std::string &text, double *value);
 // Whether a property's text is one to translate (Designer's notr="true" is not).
 bool FormTranslatable(const FormWidget &widget, const char *propertyName);
 

@@ -697,8 +697,7 @@ class Checker {
             if (int rc = type(who, name, value, "double number"))
                 return rc;
             double v = 0;
-            std::u32string text(value.text.begin(), value.text.end());
-            if (value.text.size() > 40 || !FieldTextParse(text, FieldLocale{}, &v))
+            if (value.text.size() > 40 || !FormValueRead(value.text, &v))
                 return fail(Text::kValue, {who, name, value.text.substr(0, 40),
                                            "0 to 65535.99, up to 2 decimals"});
             return 0;

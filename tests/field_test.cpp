@@ -247,6 +247,20 @@ TEST_F(NotSentTest, MarksMoveNothing) {
     EXPECT_EQ(places(), before);
 }
 
+// The file's value is the field's until the operator commits another: the
+// text it shows and what GetCtrlVal reads, on both systems; opening the
+// port sends nothing of it.
+TEST_F(NotSentTest, TheFilesValueIsTheFieldsValue) {
+    reloadGood("a first value for station 3");
+    float value = -1;
+    EXPECT_EQ(GetCtrlVal(handle_, kelvadro::ControlOfStation(3), &value), 0);
+    EXPECT_EQ(value, 12.5f);
+    EXPECT_EQ(field(3)->text(), "12.5");
+    EXPECT_EQ(description(3), "");
+    open();
+    EXPECT_EQ(pty_.readAll(100), "");
+}
+
 // A station the file leaves out (disabled) takes no typing: typed into and
 // Enter, nothing goes out and nothing is marked; the station beside it
 // still sends.

@@ -500,6 +500,12 @@ std::string byHand(std::string) {
 
 const std::vector<GoodPanel> kGoodPanels = {
     {"shipped", [](std::string s) { return s; }},
+    {"a first value for station 3",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station3\">",
+                         "<widget class=\"QDoubleSpinBox\" name=\"station3\">\n"
+                         "<property name=\"value\"><double>12.500000000000000</double></property>");
+     }},
     {"station 10 not fitted",
      [](std::string s) {
          return replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station10\">",

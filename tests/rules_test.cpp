@@ -66,6 +66,45 @@ TEST(FieldText, TakesExactlyTheAllowedForm) {
     }
 }
 
+// A field's first value in the file, as Designer writes a double: 15
+// decimals carrying the double's rounding either way.
+TEST(FormValue, TakesDesignersDoublesAsTheHundredthsTheyAre) {
+    const struct {
+        const char *what, *text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"Designer's 12.5", "12.500000000000000", true, 12.5},
+        {"Designer's 99.99 (rounded down in the double)", "99.989999999999995", true, 99.99},
+        {"Designer's 0.01 (rounded down)", "0.010000000000000", true, 0.01},
+        {"Designer's 0.07 (rounded up in the double)", "0.070000000000000007", true, 0.07},
+        {"Designer's largest", "65535.990000000005239", true, 65535.99},
+        {"rounded up to past the largest", "65535.999999999999", false, 0},
+        {"written by hand", "12.5", true, 12.5},
+        {"whole", "500", true, 500},
+        {"blanks around", " 7.25 ", true, 7.25},
+        {"a thousandth", "12.504", false, 0},
+        {"a thousandth, written long", "12.504000000000000", false, 0},
+        {"less than a hundredth, yet more than rounding", "12.500010000000000", false, 0},
+        {"too large", "65536", false, 0},
+        {"long run of digits", "99999999999999999999999999", false, 0},
+        {"long run of decimals", "1.0000000000000000000000000000001", true, 1},
+        {"a comma", "12,5", false, 0},
+        {"a sign", "-1", false, 0},
+        {"an exponent", "1e2", false, 0},
+        {"point first", ".5", false, 0},
+        {"empty", "", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        double value = -1;
+        EXPECT_EQ(FormValueRead(c.text, &value), c.taken);
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
+    }
+}
+
 TEST(FieldText, ShowsTheShortestFormAndTakesItBack) {
     struct Case {
         double value;

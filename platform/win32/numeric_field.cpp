@@ -298,8 +298,11 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
 
 } // namespace
 
-HWND engineCreateField(HWND parent, int id, int align, const RECT &at) {
-    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value) {
+    // Made with its text: setting it afterwards is a message and a change
+    // notification, twice for each field: a millisecond under wine.
+    const std::u32string text = FieldTextFormat(value, engineFieldLocale());
+    HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", toWide(text).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
                                     DWORD(align),
                                 at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
@@ -311,8 +314,8 @@ HWND engineCreateField(HWND parent, int id, int align, const RECT &at) {
     f.edit = edit;
     // A number this long already exceeds the range; more is never needed.
     SendMessageW(edit, EM_LIMITTEXT, 64, 0);
-    setText(f, FieldTextFormat(0, engineFieldLocale()));
-    f.state.start(shownText(f));
+    f.value = value;
+    f.state.start(text);
     SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
     fields[edit] = std::move(field);
     return edit;
@@ -320,6 +323,7 @@ HWND engineCreateField(HWND parent, int id, int align, const RECT &at) {
 
 void engineFieldSetValue(HWND field, double value) {
     if (Field *f = find(field)) {
+        f->value = value;
         setText(*f, FieldTextFormat(value, engineFieldLocale()));
         f->state.start(shownText(*f));
         showMark(*f);

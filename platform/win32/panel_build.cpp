@@ -228,9 +228,8 @@ class Builder {
                               : has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")
                                   ? ES_CENTER
                                   : ES_LEFT;
-            made = engineCreateField(panel_.window, id, align, placeOf(widget));
-            if (made)
-                engineFieldSetValue(made, FormFieldValue(widget));
+            made = engineCreateField(panel_.window, id, align, placeOf(widget),
+                                     FormFieldValue(widget));
         } else if (cls == "QComboBox") {
             const std::string ports = FormText(widget, PANEL_PROPERTY_SERIAL_PORTS);
             made = engineCreateRing(panel_.window, id, widget.items, ports == "true",

@@ -194,6 +194,16 @@ void colours(int handle, UINT message, HWND control, COLORREF *background, COLOR
 }
 
 const GoodCheck kGoodChecks[] = {
+    {"a first value for station 3",
+     [](int handle) {
+         // The file's value is the field's until the operator commits
+         // another: the text it shows and what GetCtrlVal reads, as on Linux.
+         float value = -1;
+         EXPECT_EQ(GetCtrlVal(handle, 9, &value), 0);
+         EXPECT_EQ(value, 12.5f);
+         EXPECT_EQ(windowText(engineControlWindow(handle, 9)), "12.5");
+         EXPECT_EQ(engineFieldMark(engineControlWindow(handle, 9)), FieldMark::None);
+     }},
     {"station 10 not fitted",
      [](int handle) {
          HWND station10 = engineControlWindow(handle, 2);
