@@ -4,7 +4,7 @@
   start-up        process start -> the panel's window mapped, and -> its first
                   paint (X's DAMAGE extension), kelvadro.exe against
                   floor_panel.exe (the same controls built in code in a bare
-                  Win32 program), median of rounds that start both back to
+                  Win32 program, placed at the desktop's DPI), median of rounds that start both back to
                   back, under the same wine and display, at 96 and 192 DPI
   memory          the process's resident size once its window is up
   size            kelvadro.exe on disk

@@ -1,7 +1,9 @@
 // The Windows start-up floor: the panel's controls (a drop-down list, a
 // button, a group box, ten labels and ten edit fields) built in code at
-// fixed places in a bare Win32 window, with the same font. Shown, then it
-// waits for its window to be closed.
+// fixed places in a bare Win32 window, with the same font. The places are
+// at the desktop's DPI, as a program that declares itself DPI-aware must
+// draw them (and the panel does). Shown, then it waits for its window to
+// be closed.
 #define UNICODE
 #define _UNICODE
 #ifndef NOMINMAX
@@ -20,9 +22,16 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcW(window, message, w, l);
 }
 
+int dpi = 96;
+
+int scaled(int pixels) {
+    return MulDiv(pixels, dpi, 96);
+}
+
 HWND control(HWND parent, const wchar_t *cls, const wchar_t *text, DWORD style, DWORD exStyle,
              int x, int y, int w, int h, int id, HFONT font) {
-    HWND made = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+    HWND made = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, scaled(x),
+                                scaled(y), scaled(w), scaled(h),
                                 parent, reinterpret_cast<HMENU>(INT_PTR(id)),
                                 GetModuleHandleW(nullptr), nullptr);
     SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -38,6 +47,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC screen = GetDC(nullptr);
+    dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
@@ -47,7 +59,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     wc.lpszClassName = L"FloorPanel";
     RegisterClassExW(&wc);
     HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, L"FloorPanel", L"Floor",
-                                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 436, 299,
+                                  WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, scaled(436),
+                                  scaled(299),
                                   nullptr, nullptr, instance, nullptr);
     control(window, L"BUTTON", L"Station values", BS_GROUPBOX, 0, 9, 45, 402, 150, 0xFFFF, font);
     control(window, L"STATIC", L"&Port", SS_LEFT, 0, 9, 12, 30, 20, 0xFFFF, font);
