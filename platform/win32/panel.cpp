@@ -249,6 +249,11 @@ bool registerClass() {
     wc.hIcon = LoadIconW(engineInstance(), MAKEINTRESOURCEW(1));
     if (!wc.hIcon)
         wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The title bar's icon at its own size from the file's, rather than
+    // left for the system to find from the large one at registration.
+    wc.hIconSm = static_cast<HICON>(LoadImageW(engineInstance(), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     done = RegisterClassExW(&wc) != 0;
     return done;
 }
