@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <climits>
 
 #include <functional>
@@ -212,41 +213,29 @@ double FormFieldValue(const FormWidget &field) {
 }
 
 bool FormValueRead(const std::string &text, double *value) {
-    std::size_t at = 0, end = text.size();
-    while (at < end && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    while (end > at && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    auto digit = [&](std::size_t i) { return i < end && text[i] >= '0' && text[i] <= '9'; };
-    if (!digit(at))
-        return false;
-    long whole = 0;
-    // Stops as soon as it passes the maximum: no run of digits overflows.
-    for (; digit(at); ++at)
-        if ((whole = whole * 10 + (text[at] - '0')) * 100 > kFieldMaxHundredths)
-            return false;
-    long hundredths = whole * 100;
-    if (at < end) {
-        if (text[at] != '.')
-            return false;
-        ++at;
-        for (int place = 10; place >= 1 && digit(at); place /= 10, ++at)
-            hundredths += (text[at] - '0') * place;
-        // What follows the hundredths is the double's rounding, or not a
-        // hundredth at all: all zeros, or all nines (rounds up), within
-        // the 17 digits a double holds.
-        const std::size_t rest = at;
-        for (; digit(at); ++at) {
-        }
-        if (at != end)
-            return false;
-        const std::string head = text.substr(rest, std::min<std::size_t>(at - rest, 6));
+    // The digits past the hundredths are the double's rounding, or the
+    // value is no hundredth at all: within the first six of them all
+    // zeros, or all nines (rounded up). What is left is a field's text.
+    std::string shown = text;
+    bool roundUp = false;
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos && point + 3 < text.size()) {
+        const std::size_t rest = point + 3;
+        std::size_t end = text.find_first_not_of("0123456789", rest);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string head = text.substr(rest, std::min<std::size_t>(end - rest, 6));
         if (head.find_first_not_of('0') != std::string::npos) {
             if (head.size() < 6 || head.find_first_not_of('9') != std::string::npos)
                 return false;
-            ++hundredths;
+            roundUp = true;
         }
+        shown = text.substr(0, rest) + text.substr(end);
     }
+    double parsed = 0;
+    if (!FieldTextParse(std::u32string(shown.begin(), shown.end()), FieldLocale(), &parsed))
+        return false;
+    const long hundredths = std::lround(parsed * 100) + (roundUp ? 1 : 0);
     if (hundredths > kFieldMaxHundredths)
         return false;
     *value = double(hundredths) / 100.0;

@@ -58,9 +58,9 @@ HFONT engineFontFor(UINT dpi);
 void engineAdjustWindowRect(RECT *rect, DWORD style, DWORD exStyle, UINT dpi);
 
 // A control's accessible name and description, where the system offers a
-// way to set them; an empty text leaves that one as it is.
-// What a control says waits until an accessibility client first asks
-// (WM_GETOBJECT) for it or its panel.
+// way to set them; an empty text leaves that one as it is. What a control
+// says waits until an accessibility client first asks (WM_GETOBJECT) for
+// it or its panel.
 void engineSetAccessible(HWND control, const std::string &name, const std::string &description);
 // The same for a description alone; "" takes it back.
 void engineSetDescription(HWND control, const std::wstring &text);

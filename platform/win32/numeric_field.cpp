@@ -321,15 +321,6 @@ HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double va
     return edit;
 }
 
-void engineFieldSetValue(HWND field, double value) {
-    if (Field *f = find(field)) {
-        f->value = value;
-        setText(*f, FieldTextFormat(value, engineFieldLocale()));
-        f->state.start(shownText(*f));
-        showMark(*f);
-    }
-}
-
 bool engineIsField(HWND field) {
     return find(field) != nullptr;
 }

@@ -16,8 +16,6 @@
 // `align`: ES_LEFT, ES_CENTER or ES_RIGHT; `at`: where, in the parent;
 // `value`: the one it holds and shows at first, not yet sent.
 HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value);
-// The same, set later.
-void engineFieldSetValue(HWND field, double value);
 bool engineIsField(HWND field);
 // Called for every accepted commit, after the value took it.
 void engineFieldOnCommit(HWND field, std::function<void()> onCommit);
