@@ -40,6 +40,36 @@ HWND firstTabStop(HWND panel) {
     return GetNextDlgTabItem(panel, nullptr, FALSE);
 }
 
+// The theme's tab pane, where the theme library is there. Looked up on the
+// first label drawn on a page, not imported: a panel without pages never
+// needs it, and an import is a library loaded before the panel can start.
+bool drawTabPane(HWND tabs, HDC dc, const RECT &pane, const RECT &clip) {
+    typedef HTHEME(WINAPI * Open)(HWND, LPCWSTR);
+    typedef HRESULT(WINAPI * Draw)(HTHEME, HDC, int, int, const RECT *, const RECT *);
+    typedef HRESULT(WINAPI * Close)(HTHEME);
+    static const struct Theme {
+        Open open = nullptr;
+        Draw draw = nullptr;
+        Close close = nullptr;
+    } theme = [] {
+        Theme t;
+        if (HMODULE module = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            t.open = reinterpret_cast<Open>(reinterpret_cast<void *>(GetProcAddress(module, "OpenThemeData")));
+            t.draw = reinterpret_cast<Draw>(reinterpret_cast<void *>(GetProcAddress(module, "DrawThemeBackground")));
+            t.close = reinterpret_cast<Close>(reinterpret_cast<void *>(GetProcAddress(module, "CloseThemeData")));
+        }
+        return t;
+    }();
+    if (!theme.open || !theme.draw || !theme.close)
+        return false;
+    HTHEME data = theme.open(tabs, L"TAB");
+    if (!data)
+        return false;
+    theme.draw(data, dc, TABP_PANE, 0, &pane, &clip);
+    theme.close(data);
+    return true;
+}
+
 void applyDpi(Panel &p, UINT dpi, const RECT *suggested);
 
 // A colour the file gives a control, for the WM_CTLCOLOR* messages.
@@ -68,12 +98,8 @@ LRESULT colour(const Panel *p, HDC dc, HWND control, bool staticText) {
         GetClientRect(tabs, &pane);
         GetClientRect(control, &own);
         MapWindowPoints(tabs, control, reinterpret_cast<POINT *>(&pane), 2);
-        if (HTHEME theme = OpenThemeData(tabs, L"TAB")) {
-            DrawThemeBackground(theme, dc, TABP_PANE, 0, &pane, &own);
-            CloseThemeData(theme);
-        } else {
+        if (!drawTabPane(tabs, dc, pane, own))
             FillRect(dc, &own, GetSysColorBrush(COLOR_BTNFACE));
-        }
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     // Labels on the panel's own face, as in a dialog.

@@ -3,10 +3,10 @@
 #include "platform/win32/panel_file.h"
 
 #include <objidl.h>
-#include <shlwapi.h>
 #include <xmllite.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,14 +83,56 @@ const char *xmlProblem(HRESULT hr) {
     }
 }
 
+// The file's bytes, already read and bounded, as the sequential stream
+// XmlLite reads. The shell's memory stream would do the same, at the price
+// of two more libraries loaded before the panel can start.
+class BytesStream : public ISequentialStream {
+  public:
+    explicit BytesStream(const std::vector<char> &data) : data_(data) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
+        if (!out)
+            return E_POINTER;
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(ISequentialStream)) {
+            *out = static_cast<ISequentialStream *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    // Lives on the stack of the one parse that made it: the last reference
+    // going frees nothing.
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+
+    HRESULT STDMETHODCALLTYPE Read(void *into, ULONG wanted, ULONG *got) override {
+        if (!into)
+            return STG_E_INVALIDPOINTER;
+        const std::size_t left = data_.size() - at_;
+        const ULONG n = ULONG(left < wanted ? left : wanted);
+        if (n)
+            std::memcpy(into, data_.data() + at_, n);
+        at_ += n;
+        if (got)
+            *got = n;
+        return n < wanted ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void *, ULONG, ULONG *) override {
+        return STG_E_ACCESSDENIED;
+    }
+
+  private:
+    const std::vector<char> &data_;
+    std::size_t at_ = 0;
+    ULONG references_ = 1;
+};
+
 struct Reader {
     IXmlReader *reader = nullptr;
-    IStream *stream = nullptr;
     ~Reader() {
         if (reader)
             reader->Release();
-        if (stream)
-            stream->Release();
     }
 };
 
@@ -102,16 +144,15 @@ int parse(const std::vector<char> &data, XmlElement *root, Reason *why) {
                       {}};
         return ENGINE_ERR_FORMAT;
     }
+    BytesStream stream(data);
     Reader r;
-    r.stream = SHCreateMemStream(reinterpret_cast<const BYTE *>(data.data()), UINT(data.size()));
-    if (!r.stream ||
-        FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void **>(&r.reader), nullptr))) {
+    if (FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void **>(&r.reader), nullptr))) {
         *why = Reason{PanelReasons::kNotUsable, {}};
         return ENGINE_ERR_FORMAT;
     }
     r.reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
     r.reader->SetProperty(XmlReaderProperty_MaxElementDepth, 256);
-    r.reader->SetInput(r.stream);
+    r.reader->SetInput(&stream);
 
     std::vector<XmlElement *> open;
     bool sawRoot = false;
