@@ -8,6 +8,7 @@
 // its panel) WM_GETOBJECT, and everything waiting is said then, before the
 // answer. From then on it is said at once.
 #include "platform/win32/engine_win32.h"
+#include "platform/win32/numeric_field.h"
 
 #include <commctrl.h>
 #include <initguid.h>
@@ -65,8 +66,7 @@ LRESULT CALLBACK waitingProc(HWND control, UINT message, WPARAM w, LPARAM l, UIN
     if (message == WM_GETOBJECT) {
         engineAccessibilityAsked();
     } else if (message == WM_NCDESTROY) {
-        waiting.erase(control);
-        RemoveWindowSubclass(control, waitingProc, kWaitingId);
+        engineAccessibleGone(control);
     }
     return DefSubclassProc(control, message, w, l);
 }
@@ -75,7 +75,11 @@ Waiting &wait(HWND control) {
     auto it = waiting.find(control);
     if (it == waiting.end()) {
         it = waiting.emplace(control, Waiting{}).first;
-        SetWindowSubclass(control, waitingProc, kWaitingId, 0);
+        // A subclass costs every message the control gets a lookup (under
+        // wine a call to the server): the fields, the most of the panel's
+        // controls, watch for the question themselves.
+        if (!engineIsField(control))
+            SetWindowSubclass(control, waitingProc, kWaitingId, 0);
     }
     return it->second;
 }
@@ -87,6 +91,11 @@ EngineAnnotator engineSetAnnotator(EngineAnnotator replacement) {
     annotator = replacement ? replacement : systemAnnotate;
     asked = false;
     return previous;
+}
+
+void engineAccessibleGone(HWND control) {
+    waiting.erase(control);
+    RemoveWindowSubclass(control, waitingProc, kWaitingId);
 }
 
 void engineAccessibilityAsked() {

@@ -65,7 +65,11 @@ void engineSetAccessible(HWND control, const std::string &name, const std::strin
 // The same for a description alone; "" takes it back.
 void engineSetDescription(HWND control, const std::wstring &text);
 // A client asked: everything waiting is said now, and from now on at once.
+// The panel's station fields tell it themselves; other controls are watched.
 void engineAccessibilityAsked();
+// A control that tells engineAccessibilityAsked itself is being destroyed:
+// what it had waiting is dropped.
+void engineAccessibleGone(HWND control);
 // Where names and descriptions are said (a null text clears one): the
 // system's accessibility properties, or a recorder in tests. Returns the
 // one replaced; the new one starts with no client having asked.

@@ -11,6 +11,8 @@ namespace {
 struct Field {
     HWND edit = nullptr;
     HFONT font = nullptr; // upright; the italic one is made from it
+    int centredFor = 0;   // the line height the client area was last centred for
+    bool ownClass = false; // made from the program's class, not subclassed
     FieldState state;
     double value = 0;
     FieldMark shown = FieldMark::None;
@@ -78,24 +80,31 @@ HFONT italicOf(HFONT upright) {
     return italics[upright] = CreateFontIndirectW(&font);
 }
 
-// One line of the field's text, in the font it shows now.
-int lineHeight(HWND edit) {
+// One line of text in a font. Fonts given to fields are kept for the
+// program's life, so a handle names one font for good.
+int lineHeight(HWND edit, HFONT font) {
+    static std::map<HFONT, int> heights;
+    auto it = heights.find(font);
+    if (it != heights.end())
+        return it->second;
     HDC dc = GetDC(edit);
-    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(edit, WM_GETFONT, 0, 0));
-    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(edit, dc);
-    return metrics.tmHeight;
+    return heights[font] = metrics.tmHeight;
 }
 
 // Qt centres a field's text in its height, where a single-line edit
 // control draws it at the top: the client area is the line, in the middle
 // of what the border leaves, and the bands above and below it are painted
-// as the field's background.
-void centreClientArea(HWND edit, RECT *client) {
-    const int spare = (client->bottom - client->top) - lineHeight(edit);
+// as the field's background. Before the field is given its font (while it
+// is made), the font it is about to be given.
+void centreClientArea(Field &f, RECT *client) {
+    HFONT shown = reinterpret_cast<HFONT>(SendMessageW(f.edit, WM_GETFONT, 0, 0));
+    f.centredFor = lineHeight(f.edit, shown ? shown : f.font);
+    const int spare = (client->bottom - client->top) - f.centredFor;
     if (spare > 1) {
         client->top += spare / 2;
         client->bottom -= spare - spare / 2;
@@ -203,8 +212,20 @@ void commit(Field &f) {
         f.onCommit();
 }
 
-LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
-    Field &f = *reinterpret_cast<Field *>(data);
+WNDPROC editProc = nullptr; // the system's edit control, under the program's class
+int fieldSlot = 0;          // where a field is kept, after the edit control's own bytes
+Field *making = nullptr;    // the field whose window is being made
+bool fromBirth = true;      // tests turn it off to take the other way
+
+LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data);
+
+// What the edit control does with a message the field passes on.
+LRESULT pass(const Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
+    return f.ownClass ? CallWindowProcW(editProc, edit, message, w, l)
+                      : DefSubclassProc(edit, message, w, l);
+}
+
+LRESULT fieldMessage(Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
     // Windows routes no keyboard to a disabled window, but messages posted
     // to it still arrive, and the edit control would take them: a station
     // left out takes no typing and commits nothing, however keys reach it.
@@ -219,7 +240,7 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
             const MSG *m = reinterpret_cast<const MSG *>(l);
             if ((m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
                 (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE))
-                return DLGC_WANTALLKEYS | DefSubclassProc(edit, message, w, l);
+                return DLGC_WANTALLKEYS | pass(f, edit, message, w, l);
         }
         break;
     case WM_KEYDOWN:
@@ -254,7 +275,7 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
     case WM_MOUSEWHEEL:
         return 0;
     case WM_KILLFOCUS: {
-        const LRESULT result = DefSubclassProc(edit, message, w, l);
+        const LRESULT result = pass(f, edit, message, w, l);
         // Only a move to another control of the panel leaves the field;
         // another program or a question taking activation does not. The
         // commit waits until the focus has moved: it may ask a question,
@@ -270,55 +291,123 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
             commit(f);
         return 0;
     case WM_NCCALCSIZE: {
-        const LRESULT result = DefSubclassProc(edit, message, w, l);
-        if (w)
-            centreClientArea(edit, &reinterpret_cast<NCCALCSIZE_PARAMS *>(l)->rgrc[0]);
+        // Without wParam (as the window is made) the client area is a plain
+        // rectangle; with it, the first of three.
+        const LRESULT result = pass(f, edit, message, w, l);
+        centreClientArea(f, w ? &reinterpret_cast<NCCALCSIZE_PARAMS *>(l)->rgrc[0]
+                              : reinterpret_cast<RECT *>(l));
         return result;
     }
     case WM_NCHITTEST: {
         // The bands above and below the text are the field's too.
-        const LRESULT hit = DefSubclassProc(edit, message, w, l);
+        const LRESULT hit = pass(f, edit, message, w, l);
         return hit == HTNOWHERE ? HTCLIENT : hit;
     }
     case WM_NCPAINT: {
-        const LRESULT result = DefSubclassProc(edit, message, w, l);
+        const LRESULT result = pass(f, edit, message, w, l);
         paintBands(edit);
         drawFrame(f);
         return result;
     }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(edit, fieldProc, 0);
-        fields.erase(edit);
-        return DefSubclassProc(edit, message, w, l);
+    case WM_GETOBJECT:
+        // A screen reader's first question; fields are not watched for it.
+        engineAccessibilityAsked();
+        break;
+    case WM_NCDESTROY: {
+        engineAccessibleGone(edit);
+        const bool ownClass = f.ownClass;
+        if (ownClass)
+            SetWindowLongPtrW(edit, fieldSlot, 0);
+        else
+            RemoveWindowSubclass(edit, fieldProc, 0);
+        fields.erase(edit); // the field is gone from here on
+        return ownClass ? CallWindowProcW(editProc, edit, message, w, l)
+                        : DefSubclassProc(edit, message, w, l);
+    }
     default:
         break;
     }
-    return DefSubclassProc(edit, message, w, l);
+    return pass(f, edit, message, w, l);
+}
+
+LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data) {
+    return fieldMessage(*reinterpret_cast<Field *>(data), edit, message, w, l);
+}
+
+// A field is the program's from its first message: the program registers
+// a class of its own under the edit control's name (a superclass), which
+// the system finds first for windows the program makes (its local classes
+// come before the global and system ones, and the name is redirected to
+// the same version of the common controls for both), and which passes on
+// to the edit control what the field does not take itself. So the text is
+// centred as the window is made, not by a frame change afterwards, and no
+// message goes through a subclass's lookup (under wine, a call to the
+// server each: a millisecond a field). The class name stays the edit
+// control's, as screen readers and UI Automation know it. Where the system
+// gives the edit control itself, the field subclasses it once it is made.
+LRESULT CALLBACK fieldClassProc(HWND edit, UINT message, WPARAM w, LPARAM l) {
+    Field *f = reinterpret_cast<Field *>(GetWindowLongPtrW(edit, fieldSlot));
+    if (!f && message == WM_NCCREATE && making) {
+        f = making;
+        making = nullptr;
+        f->edit = edit;
+        f->ownClass = true;
+        SetWindowLongPtrW(edit, fieldSlot, reinterpret_cast<LONG_PTR>(f));
+    }
+    return f ? fieldMessage(*f, edit, message, w, l) : CallWindowProcW(editProc, edit, message, w, l);
+}
+
+void registerFieldClass() {
+    static const bool done = [] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        if (!GetClassInfoExW(nullptr, L"EDIT", &wc))
+            return false;
+        editProc = wc.lpfnWndProc;
+        wc.lpfnWndProc = fieldClassProc;
+        fieldSlot = wc.cbWndExtra;
+        wc.cbWndExtra += int(sizeof(LONG_PTR));
+        wc.hInstance = engineInstance();
+        wc.style &= ~UINT(CS_GLOBALCLASS);
+        wc.lpszClassName = L"Edit"; // as the system spells it: the name automation reads
+        return RegisterClassExW(&wc) != 0;
+    }();
+    (void)done;
 }
 
 } // namespace
 
-HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value) {
+HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value, HFONT font) {
+    registerFieldClass();
+    auto field = std::make_unique<Field>();
+    Field &f = *field;
+    f.font = font;
+    f.value = value;
     // Made with its text: setting it afterwards is a message and a change
     // notification, twice for each field: a millisecond under wine.
     const std::u32string text = FieldTextFormat(value, engineFieldLocale());
+    f.state.start(text);
+    making = fromBirth ? &f : nullptr;
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", toWide(text).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
                                     DWORD(align),
                                 at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(id)), engineInstance(), nullptr);
+    making = nullptr;
     if (!edit)
         return nullptr;
-    auto field = std::make_unique<Field>();
-    Field &f = *field;
-    f.edit = edit;
+    if (!f.ownClass) {
+        f.edit = edit;
+        SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
+    }
     // A number this long already exceeds the range; more is never needed.
     SendMessageW(edit, EM_LIMITTEXT, 64, 0);
-    f.value = value;
-    f.state.start(text);
-    SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
     fields[edit] = std::move(field);
     return edit;
+}
+
+void engineFieldsFromBirth(bool yes) {
+    fromBirth = yes;
 }
 
 bool engineIsField(HWND field) {
@@ -334,9 +423,11 @@ void engineFieldSetFont(HWND field, HFONT font) {
     if (Field *f = find(field)) {
         f->font = font;
         applyFont(*f);
-        // The line's height changed: the text centred anew.
-        SetWindowPos(field, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        // The text centred anew, for a line of another height than the one
+        // it is centred for.
+        if (lineHeight(field, font) != f->centredFor)
+            SetWindowPos(field, nullptr, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 }
 

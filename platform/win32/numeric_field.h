@@ -14,9 +14,14 @@
 #include <functional>
 
 // `align`: ES_LEFT, ES_CENTER or ES_RIGHT; `at`: where, in the parent;
-// `value`: the one it holds and shows at first, not yet sent.
-HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value);
+// `value`: the one it holds and shows at first, not yet sent; `font`: the
+// one it will be given (engineFieldSetFont), which its text is centred for
+// as it is made.
+HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value, HFONT font);
 bool engineIsField(HWND field);
+// Tests: off, fields are made as where the system gives the edit control
+// itself for the program's class: subclassed once made, centred afterwards.
+void engineFieldsFromBirth(bool yes);
 // Called for every accepted commit, after the value took it.
 void engineFieldOnCommit(HWND field, std::function<void()> onCommit);
 // The panel's font (at the panel's DPI); the field makes it italic itself

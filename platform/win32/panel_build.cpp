@@ -229,7 +229,7 @@ class Builder {
                                   ? ES_CENTER
                                   : ES_LEFT;
             made = engineCreateField(panel_.window, id, align, placeOf(widget),
-                                     FormFieldValue(widget));
+                                     FormFieldValue(widget), fontOf(panel_, panel_.looks[&widget].font));
         } else if (cls == "QComboBox") {
             const std::string ports = FormText(widget, PANEL_PROPERTY_SERIAL_PORTS);
             made = engineCreateRing(panel_.window, id, widget.items, ports == "true",

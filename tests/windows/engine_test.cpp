@@ -553,7 +553,28 @@ TEST_F(PanelTest, ControlsAreFoundByTheirIds) {
     EXPECT_EQ(GetNextDlgTabItem(panel, field(1), FALSE), field(2)) << "the file's tab order";
 }
 
-TEST_F(PanelTest, CommitsOnlyOnPurpose) {
+// Fields are the program's own class under the edit control's name; where
+// the system gives the edit control itself instead, they are subclassed
+// once made. Both ways are run: the second is what a system whose class
+// lookup differed would show.
+class FieldsTest : public PanelTest, public testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        engineFieldsFromBirth(GetParam());
+        PanelTest::SetUp();
+    }
+    void TearDown() override {
+        PanelTest::TearDown();
+        engineFieldsFromBirth(true);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Made, FieldsTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &row) {
+                             return std::string(row.param ? "FromBirth" : "Subclassed");
+                         });
+
+TEST_P(FieldsTest, CommitsOnlyOnPurpose) {
     type(4, L"500");
     EXPECT_TRUE(commits.empty()) << "typing alone commits nothing";
     EXPECT_EQ(engineFieldMark(field(4)), FieldMark::Edited);
@@ -865,10 +886,21 @@ TEST(DisabledStation, KeysPostedToItChangeAndSendNothing) {
 // A field's text sits in the middle of its height, as Qt's does (an edit
 // control draws a single line at the top): its client area is the line,
 // with as much room above it as below. Seen failing with the client area
-// left as the edit control makes it.
-TEST_F(PanelTest, FieldTextSitsInTheMiddleOfItsHeight) {
+// left as the edit control makes it, and (from birth) with the first
+// client area, made before the field has its font, left as it is. To
+// screen readers and automation it is an edit control either way.
+TEST_P(FieldsTest, TextSitsInTheMiddleOfItsHeight) {
     for (int id = 2; id <= 11; ++id) {
         HWND field = engineControlWindow(handle_, id);
+        EXPECT_EQ(className(field), "Edit");
+        wchar_t real[32] = {};
+        RealGetWindowClassW(field, real, 32);
+        EXPECT_EQ(lstrcmpiW(real, L"Edit"), 0) << engineUtf8(real);
+        const HMODULE classModule = reinterpret_cast<HMODULE>(GetClassLongPtrW(field, GCLP_HMODULE));
+        if (GetParam()) {
+            EXPECT_EQ(classModule, GetModuleHandleW(nullptr))
+                << "field " << id << " is the program's class from its first message";
+        }
         RECT window, client;
         GetWindowRect(field, &window);
         GetClientRect(field, &client);
