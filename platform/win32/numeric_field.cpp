@@ -143,7 +143,7 @@ void applyFont(Field &f) {
     if (f.font)
         SendMessageW(f.edit, WM_SETFONT,
                      reinterpret_cast<WPARAM>(f.shown == FieldMark::None ? f.font : italicOf(f.font)),
-                     TRUE);
+                     IsWindowVisible(f.edit));
 }
 
 std::string note(FieldMark mark) {

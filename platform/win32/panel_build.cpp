@@ -111,20 +111,11 @@ class Builder {
         at_ = nullptr;
     }
 
-    // Fonts, as the panel's looks say: of the windows made since the last
-    // call, or (`all`) of every window.
-    void applyLooks(bool all) {
-        for (const auto &[widget, window] : panel_.windows) {
-            if (!window || (!all && !fresh_.count(window)))
-                continue;
-            const PanelLook &look = panel_.looks[widget];
-            HFONT font = fontOf(panel_, look.font);
-            if (engineIsField(window))
-                engineFieldSetFont(window, font);
-            else
-                SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        }
-        fresh_.clear();
+    // Fonts, as the panel's looks say, of every window (a new DPI).
+    void applyLooks() {
+        for (const auto &[widget, window] : panel_.windows)
+            if (window)
+                giveFont(*widget, window);
     }
 
     // The form's layout, with each widget's sizes as its control draws.
@@ -238,7 +229,7 @@ class Builder {
         panel_.windows[&widget] = made;
         if (!made)
             return;
-        fresh_.insert(made);
+        giveFont(widget, made);
         if (at_ && at_->count(&widget))
             panel_.placedAt[made] = at_->at(&widget);
         const PanelLook &look = panel_.looks[&widget];
@@ -256,6 +247,16 @@ class Builder {
         paint(made, look);
         if (bound)
             panel->controls[bound->id] = Control{made, bound->kind, bound->callback};
+    }
+
+    // Redrawn only where it is on screen: a control is given its font as it
+    // is made, before its panel is shown.
+    void giveFont(const FormWidget &widget, HWND window) {
+        HFONT font = fontOf(panel_, panel_.looks[&widget].font);
+        if (engineIsField(window))
+            engineFieldSetFont(window, font);
+        else
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(window));
     }
 
     void paint(HWND made, const PanelLook &look) {
@@ -377,7 +378,6 @@ class Builder {
     }
 
     const std::map<const FormWidget *, RECT> *at_ = nullptr;
-    std::set<HWND> fresh_; // made since the fonts were last given
     HDC dc_;
     HGDIOBJ old_;
     TEXTMETRICW metrics_{};
@@ -393,17 +393,15 @@ void buildPanel(Panel &p, const BoundPanel &bound) {
     // controls after making them cost as much again under wine.
     Builder builder(p, &bound);
     builder.createFrames(&p);
-    builder.applyLooks(false);
     p.hasLayout = builder.layout(&p.layout);
     p.placed = builder.placed;
     sizePanel(p);
     builder.createRest(&p, placesOf(p));
-    builder.applyLooks(false);
 }
 
 void remeasurePanel(Panel &p) {
     Builder builder(p, nullptr);
-    builder.applyLooks(true);
+    builder.applyLooks();
     p.hasLayout = builder.layout(&p.layout);
     p.placed = builder.placed;
 }
