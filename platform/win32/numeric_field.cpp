@@ -10,8 +10,8 @@ namespace {
 
 struct Field {
     HWND edit = nullptr;
-    HFONT font = nullptr; // upright; the italic one is made from it
-    int centredFor = 0;   // the line height the client area was last centred for
+    HFONT font = nullptr;  // upright; the italic one is made from it
+    int centredFor = 0;    // the line height the client area was last centred for
     bool ownClass = false; // made from the program's class, not subclassed
     FieldState state;
     double value = 0;
@@ -141,9 +141,10 @@ void paintBands(HWND edit) {
 
 void applyFont(Field &f) {
     if (f.font)
-        SendMessageW(f.edit, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(f.shown == FieldMark::None ? f.font : italicOf(f.font)),
-                     IsWindowVisible(f.edit));
+        SendMessageW(
+            f.edit, WM_SETFONT,
+            reinterpret_cast<WPARAM>(f.shown == FieldMark::None ? f.font : italicOf(f.font)),
+            IsWindowVisible(f.edit));
 }
 
 std::string note(FieldMark mark) {
@@ -354,7 +355,8 @@ LRESULT CALLBACK fieldClassProc(HWND edit, UINT message, WPARAM w, LPARAM l) {
         f->ownClass = true;
         SetWindowLongPtrW(edit, fieldSlot, reinterpret_cast<LONG_PTR>(f));
     }
-    return f ? fieldMessage(*f, edit, message, w, l) : CallWindowProcW(editProc, edit, message, w, l);
+    return f ? fieldMessage(*f, edit, message, w, l)
+             : CallWindowProcW(editProc, edit, message, w, l);
 }
 
 void registerFieldClass() {
@@ -427,7 +429,8 @@ void engineFieldSetFont(HWND field, HFONT font) {
         // it is centred for.
         if (lineHeight(field, font) != f->centredFor)
             SetWindowPos(field, nullptr, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                             SWP_FRAMECHANGED);
     }
 }
 

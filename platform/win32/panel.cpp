@@ -53,10 +53,14 @@ bool drawTabPane(HWND tabs, HDC dc, const RECT &pane, const RECT &clip) {
         Close close = nullptr;
     } theme = [] {
         Theme t;
-        if (HMODULE module = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
-            t.open = reinterpret_cast<Open>(reinterpret_cast<void *>(GetProcAddress(module, "OpenThemeData")));
-            t.draw = reinterpret_cast<Draw>(reinterpret_cast<void *>(GetProcAddress(module, "DrawThemeBackground")));
-            t.close = reinterpret_cast<Close>(reinterpret_cast<void *>(GetProcAddress(module, "CloseThemeData")));
+        if (HMODULE module =
+                LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+            t.open = reinterpret_cast<Open>(
+                reinterpret_cast<void *>(GetProcAddress(module, "OpenThemeData")));
+            t.draw = reinterpret_cast<Draw>(
+                reinterpret_cast<void *>(GetProcAddress(module, "DrawThemeBackground")));
+            t.close = reinterpret_cast<Close>(
+                reinterpret_cast<void *>(GetProcAddress(module, "CloseThemeData")));
         }
         return t;
     }();

@@ -9,7 +9,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <set>
 #include <tuple>
 
 namespace win32panel {
@@ -220,7 +219,8 @@ class Builder {
                                   ? ES_CENTER
                                   : ES_LEFT;
             made = engineCreateField(panel_.window, id, align, placeOf(widget),
-                                     FormFieldValue(widget), fontOf(panel_, panel_.looks[&widget].font));
+                                     FormFieldValue(widget),
+                                     fontOf(panel_, panel_.looks[&widget].font));
         } else if (cls == "QComboBox") {
             const std::string ports = FormText(widget, PANEL_PROPERTY_SERIAL_PORTS);
             made = engineCreateRing(panel_.window, id, widget.items, ports == "true",
@@ -256,7 +256,8 @@ class Builder {
         if (engineIsField(window))
             engineFieldSetFont(window, font);
         else
-            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), IsWindowVisible(window));
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font),
+                         IsWindowVisible(window));
     }
 
     void paint(HWND made, const PanelLook &look) {

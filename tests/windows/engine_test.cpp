@@ -896,7 +896,8 @@ TEST_P(FieldsTest, TextSitsInTheMiddleOfItsHeight) {
         wchar_t real[32] = {};
         RealGetWindowClassW(field, real, 32);
         EXPECT_EQ(lstrcmpiW(real, L"Edit"), 0) << engineUtf8(real);
-        const HMODULE classModule = reinterpret_cast<HMODULE>(GetClassLongPtrW(field, GCLP_HMODULE));
+        const HMODULE classModule =
+            reinterpret_cast<HMODULE>(GetClassLongPtrW(field, GCLP_HMODULE));
         if (GetParam()) {
             EXPECT_EQ(classModule, GetModuleHandleW(nullptr))
                 << "field " << id << " is the program's class from its first message";
