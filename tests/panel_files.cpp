@@ -84,6 +84,13 @@ const std::vector<BadPanel> kBadPanels = {
      "not well-formed"},
     {"text and a second end tag", [](std::string s) { return s + "junk</ui >"; },
      ENGINE_ERR_FORMAT, "not well-formed"},
+    // A file that ends inside "<?xml": wine's XML reader aborts the program
+    // on it.
+    {"cut off inside the XML declaration", [](std::string) { return std::string("<?xml"); },
+     ENGINE_ERR_FORMAT, "not well-formed"},
+    {"cut off inside the XML declaration, after a byte-order mark",
+     [](std::string) { return std::string("\xEF\xBB\xBF<?x"); }, ENGINE_ERR_FORMAT,
+     "not well-formed"},
     {"not a form", [](std::string) { return std::string("<html><body/></html>"); },
      ENGINE_ERR_FORMAT, "<html>"},
     // What Qt's form reader refuses before it reads a widget.

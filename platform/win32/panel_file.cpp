@@ -144,6 +144,20 @@ int parse(const std::vector<char> &data, XmlElement *root, Reason *why) {
                       {}};
         return ENGINE_ERR_FORMAT;
     }
+    // Wine's XmlLite aborts the whole program on a file that ends inside
+    // the "<?xml" that opens its declaration ("<?x", "<?xm", "<?xml", a
+    // byte-order mark before them or not); Windows' returns an error. Such a
+    // file is no document on either, so it never reaches the reader.
+    {
+        std::size_t from = 0;
+        if (data.size() >= 3 && std::memcmp(data.data(), "\xEF\xBB\xBF", 3) == 0)
+            from = 3;
+        const std::size_t left = data.size() - from;
+        if (left >= 3 && left < 6 && std::memcmp(data.data() + from, "<?xml", left) == 0) {
+            *why = Reason{PanelReasons::kNotWellFormed, {"1", "the file ends inside it"}};
+            return ENGINE_ERR_FORMAT;
+        }
+    }
     BytesStream stream(data);
     Reader r;
     if (FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void **>(&r.reader), nullptr))) {
