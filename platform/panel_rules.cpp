@@ -250,5 +250,12 @@ int PanelBytesCheck(const std::string &bytes, Reason *why) {
             }
         }
     }
+    // A document type is refused wherever it stands: the two systems'
+    // readers call a cut-off one and one inside the root by different
+    // names, each refusing one as a document type and the other as broken.
+    if (bytes.find("<!DOCTYPE", body) != std::string::npos) {
+        *why = Reason{PanelReasons::kDocumentType, {}};
+        return ENGINE_ERR_FORMAT;
+    }
     return 0;
 }

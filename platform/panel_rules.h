@@ -14,7 +14,8 @@
 //   PanelSendStateMark the field mark an ATTR_SEND_STATE value stands for:
 //                      0, or ENGINE_ERR_ARGUMENT
 //   PanelBytesCheck    a panel file's bytes before any XML reader sees them:
-//                      UTF-8, and no character XML forbids; 0, or
+//                      UTF-8, no character XML forbids and no document
+//                      type declaration; 0, or
 //                      ENGINE_ERR_FORMAT with the reason set
 //
 // PanelBind returns 0, or a negative ENGINE_ERR_* code with the reason set:

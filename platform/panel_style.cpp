@@ -318,6 +318,11 @@ bool readGroup(const XmlElement &group, std::map<std::string, std::uint32_t> *ro
             *error = name->second + ": a colour that is not opaque";
             return false;
         }
+        // Qt's form reader refuses anything else in a colour.
+        if (color->children.size() != 3) {
+            *error = name->second + ": a colour other than red, green and blue";
+            return false;
+        }
         std::uint32_t rgb = 0;
         for (const char *part : {"red", "green", "blue"}) {
             const XmlElement *c = color->child(part);

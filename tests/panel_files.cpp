@@ -84,13 +84,19 @@ const std::vector<BadPanel> kBadPanels = {
      "not well-formed"},
     {"text and a second end tag", [](std::string s) { return s + "junk</ui >"; },
      ENGINE_ERR_FORMAT, "not well-formed"},
-    // A file that ends inside "<?xml": wine's XML reader aborts the program
-    // on it.
+    // Files that end where wine's XML reader aborted the program.
     {"cut off inside the XML declaration", [](std::string) { return std::string("<?xml"); },
      ENGINE_ERR_FORMAT, "not well-formed"},
     {"cut off inside the XML declaration, after a byte-order mark",
      [](std::string) { return std::string("\xEF\xBB\xBF<?x"); }, ENGINE_ERR_FORMAT,
      "not well-formed"},
+    {"cut off after a byte-order mark and a '<'",
+     [](std::string) { return std::string("\xEF\xBB\xBF<"); }, ENGINE_ERR_FORMAT, "not well-formed"},
+    {"a byte-order mark and nothing else", [](std::string) { return std::string("\xEF\xBB\xBF"); },
+     ENGINE_ERR_FORMAT, "not well-formed"},
+    {"an XML declaration and nothing else",
+     [](std::string) { return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"); },
+     ENGINE_ERR_FORMAT, "not well-formed"},
     {"not a form", [](std::string) { return std::string("<html><body/></html>"); },
      ENGINE_ERR_FORMAT, "<html>"},
     // What Qt's form reader refuses before it reads a widget.
@@ -166,6 +172,12 @@ const std::vector<BadPanel> kBadPanels = {
          return replaced(s, "<ui version", "<!DOCTYPE ui [<!ENTITY a \"aaaa\">]>\n<ui version");
      },
      ENGINE_ERR_FORMAT, "document type"},
+    // Where one system's reader says document type and the other's says broken.
+    {"a document type cut off", [](std::string) { return std::string("<!DOCTYPE ui"); },
+     ENGINE_ERR_FORMAT, "document type"},
+    {"a document type inside the form",
+     [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\"><!DOCTYPE ui>"); },
+     ENGINE_ERR_FORMAT, "document type"},
     // What one system's XML reader lets through and the other's refuses.
     {"UTF-16", [](std::string) { return std::string("\xFF\xFE<\0u\0i\0/\0>\0", 10); },
      ENGINE_ERR_FORMAT, "the file is in UTF-16; the panel reads UTF-8"},
@@ -190,6 +202,16 @@ const std::vector<BadPanel> kBadPanels = {
      },
      ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) has a palette the panel does not show on every "
                         "system, at 'role Window'"},
+    // Qt's form reader refuses it; the rest of the colour is all the
+    // Windows program would read.
+    {"a palette's colour holding more than red, green and blue",
+     [](std::string s) {
+         const std::string colour = replaced(palette({{"WindowText", "0,0,128"}}), "<red>",
+                                             "<bool>true</bool><red>");
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">" + colour);
+     },
+     ENGINE_ERR_FORMAT, "at 'WindowText: a colour other than red, green and blue'"},
     {"a palette whose inactive colours differ",
      [](std::string s) {
          return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",

@@ -144,21 +144,14 @@ int parse(const std::vector<char> &data, XmlElement *root, Reason *why) {
                       {}};
         return ENGINE_ERR_FORMAT;
     }
-    // Wine's XmlLite aborts the whole program on a file that ends inside
-    // the "<?xml" that opens its declaration ("<?x", "<?xm", "<?xml", a
-    // byte-order mark before them or not); Windows' returns an error. Such a
-    // file is no document on either, so it never reaches the reader.
-    {
-        std::size_t from = 0;
-        if (data.size() >= 3 && std::memcmp(data.data(), "\xEF\xBB\xBF", 3) == 0)
-            from = 3;
-        const std::size_t left = data.size() - from;
-        if (left >= 3 && left < 6 && std::memcmp(data.data() + from, "<?xml", left) == 0) {
-            *why = Reason{PanelReasons::kNotWellFormed, {"1", "the file ends inside it"}};
-            return ENGINE_ERR_FORMAT;
-        }
-    }
-    BytesStream stream(data);
+    // Wine's XmlLite aborts the whole program when the input ends right
+    // after a byte-order mark, inside the "<?xml" that opens a declaration,
+    // or right after the declaration, where Windows' reports an error.
+    // A newline after the file's bytes keeps its input from ending there; a
+    // newline after a document's end is no change to any document.
+    std::vector<char> input(data);
+    input.push_back('\n');
+    BytesStream stream(input);
     Reader r;
     if (FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void **>(&r.reader), nullptr))) {
         *why = Reason{PanelReasons::kNotUsable, {}};
