@@ -541,6 +541,20 @@ const std::vector<GoodPanel> kGoodPanels = {
                          "<widget class=\"QDoubleSpinBox\" name=\"station10\">\n"
                          "<property name=\"enabled\"><bool>false</bool></property>");
      }},
+    // Texts the translation does not hold are shown as the file gives them:
+    // Hangul measured, laid out and drawn by each system's own fonts.
+    {"the shipped panel written in Korean",
+     [](std::string s) {
+         s = replaced(s, "<string>&amp;Port</string>", "<string>포트(&amp;P)</string>");
+         s = replaced(s, "<string>&amp;Open</string>", "<string>열기(&amp;O)</string>");
+         s = replaced(s, "<string>Station values</string>", "<string>스테이션 값</string>");
+         for (int n = 1; n <= 9; ++n) {
+             const std::string digit = std::to_string(n);
+             s = replaced(s, "<string>Station &amp;" + digit + "</string>",
+                          "<string>스테이션 &amp;" + digit + "</string>");
+         }
+         return replaced(s, "<string>Station 1&amp;0</string>", "<string>스테이션 1&amp;0</string>");
+     }},
     {"a 16 pt font for gloves",
      [](std::string s) {
          return onForm(s, "<property name=\"font\"><font><pointsize>16</pointsize></font></property>");

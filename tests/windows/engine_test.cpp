@@ -231,6 +231,22 @@ const GoodCheck kGoodChecks[] = {
          EXPECT_NE(fontOf(engineControlWindow(handle, 12)).lfWeight, FW_BOLD)
              << "its font is its own";
      }},
+    {"the shipped panel written in Korean",
+     [](int handle) {
+         EXPECT_EQ(windowText(engineControlWindow(handle, 12)), "열기(&O)");
+         HWND label = childByText(enginePanelWindow(handle), "스테이션 &4");
+         ASSERT_NE(label, nullptr) << "the file's own text, as it stands";
+         // Measured in the label's own font: Hangul is not cut off.
+         HDC dc = GetDC(label);
+         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+         const std::wstring text = engineWide("스테이션 4");
+         SIZE size{};
+         GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
+         SelectObject(dc, old);
+         ReleaseDC(label, dc);
+         const RECT r = rectOf(label);
+         EXPECT_GE(r.right - r.left, size.cx);
+     }},
     {"a plain label that shows its tags",
      [](int handle) {
          HWND label = childByText(enginePanelWindow(handle), "<b> is shown as it is");
