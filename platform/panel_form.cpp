@@ -295,6 +295,12 @@ bool attributesKnown(const XmlElement &element, Reason *why) {
         *why = Reason{PanelReasons::kTextOnly, {element.name, element.children.front().name}};
         return false;
     }
+    // Qt's form loader refuses anything after a property's value, or takes
+    // a second value over the first, which the panel would read.
+    if ((element.name == "property" || element.name == "attribute") && element.children.size() > 1) {
+        *why = Reason{PanelReasons::kOneValue, {element.name, element.children[1].name}};
+        return false;
+    }
     for (const XmlElement &child : element.children)
         if (!attributesKnown(child, why))
             return false;

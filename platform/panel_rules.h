@@ -112,6 +112,8 @@ const char *const kNotUtf8 = KELVADRO_TEXT(
     "PanelFile", "bytes that are no UTF-8 at line %1; the panel reads UTF-8, as Designer writes it");
 const char *const kTextOnly =
     KELVADRO_TEXT("PanelFile", "<%1> holds <%2>, where Designer writes only text");
+const char *const kOneValue = KELVADRO_TEXT(
+    "PanelFile", "<%1> holds <%2> after its value, where Designer writes one value");
 const char *const kAttribute =
     KELVADRO_TEXT("PanelFile", "<%1> has the attribute '%2', which the panel does not read");
 const char *const kOnlyTopLevel =

@@ -248,6 +248,20 @@ const std::vector<BadPanel> kBadPanels = {
     {"an attribute Designer does not write",
      [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" x=\"1\">"); },
      ENGINE_ERR_FORMAT, "<property> has the attribute 'x', which the panel does not read"},
+    // Qt's form loader refuses the first and shows the second value of the
+    // second, where the Windows program would read the first.
+    {"a property inside another after its value",
+     [](std::string s) {
+         return replaced(s, "<enum>QAbstractSpinBox::NoButtons</enum>",
+                         "<enum>QAbstractSpinBox::NoButtons</enum><property name=\"alignment\">"
+                         "<set>Qt::AlignLeft</set></property>");
+     },
+     ENGINE_ERR_FORMAT, "<property> holds <property> after its value, where Designer writes one value"},
+    {"a property with two values",
+     [](std::string s) {
+         return replaced(s, "<string>&amp;Port</string>", "<string>&amp;Port</string><string>Line</string>");
+     },
+     ENGINE_ERR_FORMAT, "<property> holds <string> after its value"},
 
     // Whatever the panel does not show is refused, the same on every engine,
     // before any toolkit sees the file.

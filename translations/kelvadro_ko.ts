@@ -443,6 +443,10 @@
         <translation>%1은(는) 사용할 수 없게 되어 있는데 자체 글자 색이 있어 Qt에서만 보입니다: 사용할 수 없는 컨트롤은 시스템 색을 씁니다</translation>
     </message>
     <message>
+        <source>&lt;%1&gt; holds &lt;%2&gt; after its value, where Designer writes one value</source>
+        <translation>&lt;%1&gt; 안에 값 다음에 &lt;%2&gt;이(가) 있으나 Designer는 값을 하나만 씁니다</translation>
+    </message>
+    <message>
         <source>&lt;%1&gt; holds &lt;%2&gt;, where Designer writes only text</source>
         <translation>&lt;%1&gt; 안에 &lt;%2&gt;이(가) 있으나 Designer는 여기에 글자만 씁니다</translation>
     </message>
