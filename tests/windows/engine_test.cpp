@@ -338,6 +338,22 @@ const GoodCheck kGoodChecks[] = {
          RECT client;
          GetClientRect(enginePanelWindow(handle), &client);
          EXPECT_EQ(client.right, at(430)) << "the window is the form's size";
+         // Moved to a 192 DPI screen: every rectangle of the file doubled.
+         HWND panel = enginePanelWindow(handle);
+         RECT before;
+         GetWindowRect(panel, &before);
+         RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
+                        before.top + 2 * (before.bottom - before.top)};
+         SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+         pump();
+         auto at192 = [](int v) { return MulDiv(v, 192, 96); };
+         const RECT open192 = rectOf(engineControlWindow(handle, 12));
+         EXPECT_EQ(open192.left, at192(300));
+         EXPECT_EQ(open192.top, at192(10));
+         EXPECT_EQ(open192.right - open192.left, at192(110));
+         const RECT station7at192 = rectOf(engineControlWindow(handle, 5));
+         EXPECT_EQ(station7at192.left, at192(10 + 85 + 200));
+         EXPECT_EQ(station7at192.top, at192(50 + 30 + 40));
      }},
     {"stations in a form layout",
      [](int handle) {
