@@ -153,6 +153,18 @@ RECT rectOf(HWND window) {
     return r;
 }
 
+// The panel moved to a screen of twice the DPI, as Windows tells it: the
+// window it suggests is twice the size. Returns that suggested width.
+LONG moveToDoubleDpi(HWND panel) {
+    RECT before;
+    GetWindowRect(panel, &before);
+    RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
+                   before.top + 2 * (before.bottom - before.top)};
+    SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    pump();
+    return suggested.right - suggested.left;
+}
+
 // A child window of the panel by its text, or by its class and style bit.
 HWND childByText(HWND panel, const std::string &text) {
     for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -339,13 +351,7 @@ const GoodCheck kGoodChecks[] = {
          GetClientRect(enginePanelWindow(handle), &client);
          EXPECT_EQ(client.right, at(430)) << "the window is the form's size";
          // Moved to a 192 DPI screen: every rectangle of the file doubled.
-         HWND panel = enginePanelWindow(handle);
-         RECT before;
-         GetWindowRect(panel, &before);
-         RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
-                        before.top + 2 * (before.bottom - before.top)};
-         SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-         pump();
+         moveToDoubleDpi(enginePanelWindow(handle));
          auto at192 = [](int v) { return MulDiv(v, 192, 96); };
          const RECT open192 = rectOf(engineControlWindow(handle, 12));
          EXPECT_EQ(open192.left, at192(300));
@@ -1066,12 +1072,7 @@ TEST_F(PanelTest, FollowsTheDpiItIsShownAt) {
     const int font96 = fontHeight();
     const int field96 = height(field(4));
     const int dropped96 = dropped();
-    RECT before;
-    GetWindowRect(panel, &before);
-    RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
-                   before.top + 2 * (before.bottom - before.top)};
-    SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-    pump();
+    const LONG suggestedWidth = moveToDoubleDpi(panel);
     EXPECT_NEAR(fontHeight(), 2 * font96, 2) << "the message font at 192 DPI";
     EXPECT_NEAR(dropped(), 2 * dropped96, 30) << "the ring's open list, scaled too";
     EXPECT_NEAR(height(field(4)), 2 * field96, 4);
@@ -1089,7 +1090,7 @@ TEST_F(PanelTest, FollowsTheDpiItIsShownAt) {
     }
     RECT after;
     GetWindowRect(panel, &after);
-    EXPECT_EQ(after.right - after.left, suggested.right - suggested.left);
+    EXPECT_EQ(after.right - after.left, suggestedWidth);
 }
 
 std::vector<std::string> fakePorts;
