@@ -221,9 +221,12 @@ bool fromBirth = true;      // tests turn it off to take the other way
 LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data);
 
 // What the edit control does with a message the field passes on.
+LRESULT pass(bool ownClass, HWND edit, UINT message, WPARAM w, LPARAM l) {
+    return ownClass ? CallWindowProcW(editProc, edit, message, w, l)
+                    : DefSubclassProc(edit, message, w, l);
+}
 LRESULT pass(const Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
-    return f.ownClass ? CallWindowProcW(editProc, edit, message, w, l)
-                      : DefSubclassProc(edit, message, w, l);
+    return pass(f.ownClass, edit, message, w, l);
 }
 
 LRESULT fieldMessage(Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
@@ -322,8 +325,7 @@ LRESULT fieldMessage(Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
         else
             RemoveWindowSubclass(edit, fieldProc, 0);
         fields.erase(edit); // the field is gone from here on
-        return ownClass ? CallWindowProcW(editProc, edit, message, w, l)
-                        : DefSubclassProc(edit, message, w, l);
+        return pass(ownClass, edit, message, w, l);
     }
     default:
         break;
