@@ -1,16 +1,18 @@
 #include "app/shell.h"
 
+#include "app/callback_names.h"
+
 #include "link/connection.h"
 #include "link/panel.h"
 #include "link/station.h"
 
 namespace kelvadro {
 
-const CallbackEntry callbacks[] = {
-    {"pnl", nullptr, pnl},
-    {"cmdCom", cmdCom, nullptr},
-    {"SetNum", SetNum, nullptr},
-};
+#define KELVADRO_PANEL_ENTRY(name) {#name, nullptr, name},
+#define KELVADRO_CONTROL_ENTRY(name) {#name, name, nullptr},
+const CallbackEntry callbacks[] = {KELVADRO_CALLBACKS(KELVADRO_PANEL_ENTRY, KELVADRO_CONTROL_ENTRY)};
+#undef KELVADRO_PANEL_ENTRY
+#undef KELVADRO_CONTROL_ENTRY
 const std::size_t callbackCount = sizeof callbacks / sizeof callbacks[0];
 
 int pnl(int, int event, void *, int, int) {
@@ -31,7 +33,7 @@ int WinMain(void *instance, void *, char *, int) {
     if (InitEngine(instance, nullptr, 0) == 0)
         return -1;
     RegisterCallbacks(callbacks, callbackCount);
-    panelHandle = LoadPanel(0, "Kelvadro.uir", PANEL);
+    panelHandle = LoadPanel(0, PANEL_FILE, PANEL);
     if (panelHandle < 0)
         return -1;
     DisplayPanel(panelHandle);

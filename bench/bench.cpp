@@ -6,15 +6,21 @@
 //   start-up         process start -> panel window mapped (own Xvfb)
 //   memory           resident size after start; growth under a 1 MB flood
 //   idle             CPU time and wake-ups in 10 s, port open, a field focused
+//   largest file     the largest panel file the program loads: its verdict
+//                    alone (in process), and process start -> panel window
+//                    mapped and first painted, against the shipped panel
 //
 // The floors: a bare write() of the same bytes to the same pty, the 100 ms
 // frame spacing, and floor_panel (the same widgets built in code; also linked
 // with the program's libraries, to tell their share from the program's own).
 #include "app/shell.h"
+#include "largest_panel.h"
 #include "link/connection.h"
 #include "link/frame.h"
+#include "platform/panel/read.h"
 #include "platform/qt/engine_qt.h"
 #include "platform/qt/port_ring.h"
+#include "platform/xml_reader.h"
 #include "xwatch.h"
 
 #include <QApplication>
@@ -547,6 +553,26 @@ void xdotool(const XServer &display, const char *args) {
         std::fprintf(stderr, "bench: xdotool %s failed\n", args);
 }
 
+// One start of a program: from process start to its window mapped and to
+// its first paint, then its resident size once it has settled; false if
+// the window was not mapped or painted within `timeoutMs`.
+struct Start {
+    double shown = 0, painted = 0, residentMiB = 0;
+};
+bool startOnce(const std::string &exe, XServer &display, const QTemporaryDir &runtime,
+               int timeoutMs, useconds_t settle, Start *out) {
+    const auto begin = Clock::now();
+    const pid_t pid = spawn(exe, display, runtime.path().toStdString());
+    bool ok = display.mapped(timeoutMs);
+    out->shown = ms(Clock::now() - begin);
+    ok &= display.painted(timeoutMs);
+    out->painted = ms(Clock::now() - begin);
+    usleep(settle);
+    out->residentMiB = double(residentKiB(pid)) / 1024.0;
+    stop(pid);
+    return ok;
+}
+
 void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
     XServer display;
     QTemporaryDir dir;
@@ -572,15 +598,11 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
         bool shown = true;
         for (int turn = 0; turn < count; ++turn) {
             const int which = (turn + i) % count;
-            const auto begin = Clock::now();
-            const pid_t pid = spawn(programs[which], display, runtime.path().toStdString());
-            shown &= display.mapped(10000);
-            round[which] = ms(Clock::now() - begin);
-            shown &= display.painted(10000);
-            roundPaint[which] = ms(Clock::now() - begin);
-            usleep(500000);
-            roundRss[which] = double(residentKiB(pid)) / 1024.0;
-            stop(pid);
+            Start start;
+            shown &= startOnce(programs[which], display, runtime, 10000, 500000, &start);
+            round[which] = start.shown;
+            roundPaint[which] = start.painted;
+            roundRss[which] = start.residentMiB;
         }
         if (!shown)
             continue;
@@ -678,6 +700,95 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
         wakeups <= wakeupsFloor * 1.10 + 2);
 }
 
+// --- the largest legal panel file ---------------------------------------------
+
+std::string largestPanel() {
+    QFile in(KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir");
+    in.open(QIODevice::ReadOnly);
+    std::string why;
+    const std::string bytes = bench::LargestPanel(in.readAll().toStdString(), &why);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "bench: no largest panel file: %s\n", why.c_str());
+        std::exit(1);
+    }
+    return bytes;
+}
+
+// The program beside a panel file, in a folder of its own, as installed.
+std::string programBeside(const QTemporaryDir &dir, const QByteArray &panel) {
+    const std::string exe = dir.filePath("kelvadro").toStdString();
+    QFile::copy(KELVADRO_EXE, QString::fromStdString(exe));
+    QFile out(dir.filePath("Kelvadro.uir"));
+    out.open(QIODevice::WriteOnly);
+    out.write(panel);
+    return exe;
+}
+
+// The largest file the program loads, from the shipped panel filled to
+// every bound: what reading and checking it costs apart from Qt building
+// its widgets, and how long the program takes to show it, against the
+// same program with the shipped panel, started in turn.
+void measureLargest(int rounds) {
+    const std::string bytes = largestPanel();
+    const std::string size = fmt("%.0f bytes", double(bytes.size()));
+    std::vector<double> judged;
+    bool loads = true;
+    for (int i = 0; i < 2 * rounds + 1; ++i) {
+        Form form;
+        BoundPanel bound;
+        Reason why;
+        const auto start = Clock::now();
+        loads &= PanelJudge(bytes, engineXmlRead, kelvadro::PANEL, kelvadro::callbacks,
+                            kelvadro::callbackCount, &form, &bound, &why) == 0;
+        judged.push_back(ms(Clock::now() - start));
+        if (!loads)
+            std::fprintf(stderr, "bench: the largest file is refused: %s\n",
+                         ReasonFormat(why.text, why.args).c_str());
+    }
+    add(fmt("largest panel file, verdict alone (PanelJudge), median of %.0f",
+            double(judged.size())),
+        fmt("%.1f ms", percentile(judged, 50)), "", "loads (" + size + ")", loads);
+
+    XServer display;
+    QTemporaryDir runtime, largestDir, shippedDir;
+    QFile shipped(KELVADRO_SOURCE_DIR "/resources/Kelvadro.uir");
+    shipped.open(QIODevice::ReadOnly);
+    const std::string programs[] = {programBeside(largestDir, QByteArray::fromStdString(bytes)),
+                                    programBeside(shippedDir, shipped.readAll())};
+    std::vector<double> shown[2], painted[2], resident[2];
+    for (int i = 0; i < rounds; ++i) {
+        Start round[2];
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (turn + i) % 2;
+            ok &= startOnce(programs[which], display, runtime, 30000, 300000, &round[which]);
+            // The gigabyte the largest panel's window takes is handed back
+            // (by the program and the X server) before the next start.
+            usleep(1000000);
+        }
+        if (!ok)
+            continue;
+        for (int which = 0; which < 2; ++which) {
+            shown[which].push_back(round[which].shown);
+            painted[which].push_back(round[which].painted);
+            resident[which].push_back(round[which].residentMiB);
+        }
+    }
+    if (shown[0].empty()) {
+        add("largest panel file, start-up to panel shown", "not shown", "", "under 1000 ms", false);
+        return;
+    }
+    const std::string of = fmt(", median of %.0f", double(shown[0].size()));
+    const double show = percentile(shown[0], 50), paint = percentile(painted[0], 50);
+    add("largest panel file, start-up to panel shown" + of, fmt("%.1f ms", show),
+        fmt("%.1f ms (shipped panel)", percentile(shown[1], 50)), "under 1000 ms", show < 1000);
+    add("largest panel file, start-up to first paint" + of, fmt("%.1f ms", paint),
+        fmt("%.1f ms (shipped panel)", percentile(painted[1], 50)), "under 1000 ms", paint < 1000);
+    add("largest panel file, resident size once shown",
+        fmt("%.1f MiB", percentile(resident[0], 50)),
+        fmt("%.1f MiB (shipped panel)", percentile(resident[1], 50)), "", true);
+}
+
 // kelvadro-send with ten frames on a pty: from start to its first byte,
 // and from its first byte to its last, against the spacing's floor (nine
 // gaps of 100 ms; a pty adds no wire time, a 9600-baud line 25 ms a frame).
@@ -741,15 +852,33 @@ void measureSender(int runs) {
         u < 20);
 }
 
+// Prints the table; non-zero if a goal was missed.
+int report() {
+    std::printf("| figure | kelvadro | floor | goal | |\n|---|---|---|---|---|\n");
+    bool all = true;
+    for (const Row &row : table) {
+        std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.ours.c_str(),
+                    row.floor.c_str(), row.goal.c_str(), row.verdict.c_str());
+        all &= row.verdict == "met";
+    }
+    return all ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     int commits = 200, starts = 40, idle = 10;
-    bool startupOnly = false;
+    int largestRounds = 5;
+    bool startupOnly = false, largestOnly = false;
     if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
         commits = 20;
         starts = 3;
         idle = 2;
+        largestRounds = 2;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--largest") == 0) {
+        largestOnly = true;
+        largestRounds = argc > 2 ? std::atoi(argv[2]) : largestRounds;
     }
     if (argc > 1 && std::strcmp(argv[1], "--startup") == 0) {
         startupOnly = true;
@@ -758,6 +887,11 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!InitEngine(nullptr, nullptr, 0))
         return 1;
+    if (largestOnly) {
+        std::fprintf(stderr, "bench: the largest panel file (%d rounds) ...\n", largestRounds);
+        measureLargest(largestRounds);
+        return report();
+    }
     std::fprintf(stderr, "bench: commits (%d) and a burst ...\n", commits);
     if (!startupOnly) {
         measureCommits(commits);
@@ -770,13 +904,9 @@ int main(int argc, char **argv) {
     }
     std::fprintf(stderr, "bench: start-up (%d each), memory, idle (%d s each) ...\n", starts, idle);
     measureProcesses(starts, idle, startupOnly);
-
-    std::printf("| figure | kelvadro | floor | goal | |\n|---|---|---|---|---|\n");
-    bool all = true;
-    for (const Row &row : table) {
-        std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.ours.c_str(),
-                    row.floor.c_str(), row.goal.c_str(), row.verdict.c_str());
-        all &= row.verdict == "met";
+    if (!startupOnly) {
+        std::fprintf(stderr, "bench: the largest panel file (%d rounds) ...\n", largestRounds);
+        measureLargest(largestRounds);
     }
-    return all ? 0 : 3;
+    return report();
 }

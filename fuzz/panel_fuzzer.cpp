@@ -4,8 +4,9 @@
 // size hints, at its minimum, preferred and a larger size, where every
 // widget must get a rectangle of its own that is not inside out.
 #include "app/shell.h"
-#include "platform/qt/panel_file.h"
-#include "platform/win32/form_layout.h"
+#include "platform/panel/read.h"
+#include "platform/xml_reader.h"
+#include "platform/panel/form_layout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -83,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::abort();
     if (panel > 0) {
         DiscardPanel(panel);
-        QByteArray bytes;
         Form form;
-        QString where;
-        if (engineReadPanelFile(QString::fromStdString(panelPath), &bytes, &form, &where) != 0)
+        Reason why;
+        if (PanelRead(std::string(reinterpret_cast<const char *>(data), size), engineXmlRead, &form,
+                      &why) != 0)
             std::abort();
         if (form.top.layout)
             layOut(*form.top.layout);

@@ -5,6 +5,9 @@
 
 namespace kelvadro {
 
+// Beside the program, or where it is installed.
+const char PANEL_FILE[] = "Kelvadro.uir";
+
 enum {
     PANEL = 1,
     PANEL_STATION_FIRST = 2, // station 10

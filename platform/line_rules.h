@@ -9,7 +9,7 @@
 #ifndef KELVADRO_PLATFORM_LINE_RULES_H
 #define KELVADRO_PLATFORM_LINE_RULES_H
 
-#include "platform/panel_rules.h"
+#include "platform/panel/rules.h"
 
 namespace LineReasons {
 const char *const kNoDeviceName = KELVADRO_TEXT("Line", "no device name");

@@ -19,7 +19,7 @@
 #define KELVADRO_PLATFORM_PANEL_REGISTRY_H
 
 #include "platform/engine.h"
-#include "platform/panel_rules.h"
+#include "platform/panel/rules.h"
 
 #include <functional>
 #include <map>

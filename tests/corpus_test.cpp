@@ -8,6 +8,7 @@
 // anew, from this engine's; KELVADRO_PANEL_CORPUS names another folder.
 #include "app/shell.h"
 #include "platform/engine.h"
+#include "verdicts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,6 @@ namespace {
 std::string corpus() {
     const char *other = std::getenv("KELVADRO_PANEL_CORPUS");
     return other ? other : KELVADRO_PANEL_CORPUS;
-}
-
-// The engine's one line, without the program's name and the file's path,
-// which differ from system to system, and without the XML reader's own
-// words for a file that is not XML.
-std::string reasonOf(const std::string &err, const std::string &name) {
-    std::string line = err.substr(0, err.find('\n'));
-    const std::size_t at = line.find(name + ": ");
-    if (at != std::string::npos)
-        line = line.substr(at + name.size() + 2);
-    const std::string xml = "not well-formed XML";
-    if (line.compare(0, xml.size(), xml) == 0)
-        line = xml;
-    return line;
 }
 
 std::map<std::string, std::string> readVerdicts() {
@@ -72,8 +59,8 @@ TEST(PanelCorpus, EachFileGetsTheSameVerdictOnEverySystem) {
             DiscardPanel(result);
             ++loaded;
         }
-        const std::string verdict =
-            std::to_string(result > 0 ? 1 : result) + "\t" + (result > 0 ? "" : reasonOf(err, name));
+        const std::string verdict = std::to_string(result > 0 ? 1 : result) + "\t" +
+                                    (result > 0 ? "" : test::VerdictReason(err, name));
         written << name << "\t" << verdict << "\n";
         if (!std::getenv("KELVADRO_WRITE_VERDICTS")) {
             EXPECT_EQ(verdict, expected) << name;
@@ -82,6 +69,6 @@ TEST(PanelCorpus, EachFileGetsTheSameVerdictOnEverySystem) {
     EXPECT_GT(loaded, 0) << "a corpus of refusals only";
     if (std::getenv("KELVADRO_WRITE_VERDICTS")) {
         std::ofstream out(folder + "/verdicts.txt", std::ios::binary);
-        out << "# file\tresult (1: loaded)\treason\n" << written.str();
+        out << "# file\tresult (1: loaded)\t:line: reason\n" << written.str();
     }
 }

@@ -6,10 +6,11 @@
 #include "support.h"
 #include "panel_files.h"
 
-#include "platform/panel_vocabulary.h"
-#include "platform/qt/panel_file.h"
-#include "platform/win32/form_layout.h"
-#include "platform/panel_look.h"
+#include "platform/panel/vocabulary.h"
+#include "platform/panel/read.h"
+#include "platform/xml_reader.h"
+#include "platform/panel/form_layout.h"
+#include "platform/panel/look.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,6 +45,28 @@ LayoutPolicy policyOf(QSizePolicy::Policy p) {
     return out;
 }
 
+// Qt sizes a tab widget by a frame that is not quite the room it leaves
+// its pages. The arithmetic, given that frame as the tab widget's insets,
+// put the pages inside it; here they go again where Qt puts them.
+void placePages(const LayoutBox &box, const std::map<int, QMargins> &room,
+                std::map<int, LayoutRect> *placed) {
+    for (const LayoutItem &item : box.items) {
+        if (!item.inner)
+            continue;
+        auto it = room.find(item.id);
+        if (it != room.end()) {
+            const LayoutRect r = placed->at(item.id);
+            const QMargins &m = it->second;
+            LayoutPlace(*item.inner,
+                        LayoutRect{r.x + m.left(), r.y + m.top(),
+                                   std::max(0, r.width - m.left() - m.right()),
+                                   std::max(0, r.height - m.top() - m.bottom())},
+                        placed);
+        }
+        placePages(*item.inner, room, placed);
+    }
+}
+
 class LayoutMatch : public testing::TestWithParam<test::GoodPanel> {
   protected:
     void SetUp() override { RegisterCallbacks(kCallbacks, 3); }
@@ -63,9 +86,8 @@ class LayoutMatch : public testing::TestWithParam<test::GoodPanel> {
         ASSERT_GT(handle_, 0);
         *form = enginePanelWidget(handle_);
         (*form)->show();
-        QByteArray data;
-        QString where;
-        ASSERT_EQ(engineReadPanelFile(QString::fromStdString(path), &data, file, &where), 0);
+        Reason why;
+        ASSERT_EQ(PanelRead(test::readFile(path), engineXmlRead, file, &why), 0);
     }
     QTemporaryDir dir_;
     int handle_ = -1;
@@ -94,6 +116,7 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
     // Each named widget by an id, measured as Qt measures it. A container's
     // own hints are its layout's, which the arithmetic works out itself.
     std::vector<QWidget *> widgets;
+    std::map<int, QMargins> pageRoom;
     LayoutReader reader;
     reader.measure = [&](const FormWidget &w) {
         LayoutMeasured m;
@@ -105,10 +128,12 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
             // Its own: the tab bar in the frame around the pages, as the
             // Win32 engine measures its tab control.
             const QRect pages = tabs->currentWidget()->parentWidget()->geometry();
-            inset = QMargins(pages.left(), pages.top(), tabs->width() - pages.right() - 1,
-                             tabs->height() - pages.bottom() - 1);
+            pageRoom[int(widgets.size())] =
+                QMargins(pages.left(), pages.top(), tabs->width() - pages.right() - 1,
+                         tabs->height() - pages.bottom() - 1);
             // Qt's frame around the pages and the bar, as its style adds it
-            // to their sizes (not quite the room it leaves them).
+            // to their sizes (not quite the room it leaves them): the insets
+            // the arithmetic sizes the tab widget by.
             const QTabBar *bar = tabs->tabBar();
             QSize pagesHint;
             for (int i = 0; i < tabs->count(); ++i)
@@ -116,11 +141,12 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
             const int barWidth = std::min(bar->sizeHint().width(), 200);
             const QSize frame(tabs->sizeHint().width() - std::max(pagesHint.width(), barWidth),
                               tabs->sizeHint().height() - pagesHint.height() - bar->sizeHint().height());
-            m.around = LayoutSize{frame.width(), bar->sizeHint().height() + frame.height()};
+            const LayoutSize around{frame.width(), bar->sizeHint().height() + frame.height()};
+            inset = QMargins(0, 0, around.width, around.height);
             // The bar's width: Qt takes at most 200 pixels of it when tabs scroll.
             m.preferred = LayoutSize{barWidth + frame.width(),
-                                     m.around.height};
-            m.minimum = LayoutSize{bar->minimumSizeHint().width() + frame.width(), m.around.height};
+                                     around.height};
+            m.minimum = LayoutSize{bar->minimumSizeHint().width() + frame.width(), around.height};
         } else if (!w.layout && w.className != "QWidget") {
             m.preferred = LayoutSize{widget->sizeHint().width(), widget->sizeHint().height()};
             m.minimum = LayoutSize{widget->minimumSizeHint().width(),
@@ -157,6 +183,7 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
         ASSERT_EQ(form->size(), size);
         std::map<int, LayoutRect> placed;
         LayoutPlace(box, LayoutRect{0, 0, size.width(), size.height()}, &placed);
+        placePages(box, pageRoom, &placed);
         ASSERT_EQ(placed.size(), widgets.size());
         // Qt lays out a tab widget's current page only: each page in turn.
         const QList<QTabWidget *> tabs = form->findChildren<QTabWidget *>();
@@ -199,7 +226,7 @@ TEST_P(LayoutMatch, EachWidgetLooksAsQtShowsIt) {
         w->ensurePolished();
         EXPECT_EQ(w->isEnabled(), look.enabled);
         EXPECT_EQ(w->font().pointSize(), look.font.pointSize ? look.font.pointSize : defaultPoints);
-        EXPECT_EQ(w->font().bold(), look.font.bold);
+        EXPECT_EQ(w->font().weight(), look.font.weight);
         EXPECT_EQ(w->font().italic(), look.font.italic);
         const bool field = widget->className == "QDoubleSpinBox";
         const QPalette::ColorRole text = field ? QPalette::Text : QPalette::WindowText;

@@ -1,7 +1,7 @@
 // Designer's layouts as the Win32 engine places them: plain arithmetic,
 // tested on every build.
-#include "platform/win32/layout.h"
-#include "platform/panel_look.h"
+#include "platform/panel/layout.h"
+#include "platform/panel/look.h"
 
 #include <gtest/gtest.h>
 
@@ -215,7 +215,7 @@ TEST(PanelLooks, EachWidgetTakesWhatQtWouldGiveIt) {
     EXPECT_FALSE(heading.enabled) << "inside a disabled box";
     EXPECT_FALSE(station4.enabled);
     EXPECT_EQ(heading.font.pointSize, 16) << "the box's font";
-    EXPECT_TRUE(heading.font.bold);
+    EXPECT_EQ(heading.font.weight, 700);
     EXPECT_EQ(station4.font.pointSize, 20) << "the sheet's size over the inherited one";
     EXPECT_EQ(station4.style.background, 0xffffe0u);
     EXPECT_EQ(station4.style.color, 0xff0000u) << "a name outweighs '*' in the same sheet";

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 namespace test {
@@ -48,8 +50,10 @@ std::string palette(const std::vector<std::pair<std::string, std::string>> &role
         for (const auto &[role, rgb] : roles) {
             const std::string c = grey ? "120,120,120" : other ? inactive : rgb;
             const std::size_t a = c.find(','), b = c.rfind(',');
-            out += "<colorrole role=\"" + role + "\"><brush brushstyle=\"SolidPattern\"><color alpha=\"255\">"
-                   "<red>" + c.substr(0, a) + "</red><green>" + c.substr(a + 1, b - a - 1) +
+            out += "<colorrole role=\"" + role +
+                   "\"><brush brushstyle=\"SolidPattern\"><color alpha=\"255\">"
+                   "<red>" +
+                   c.substr(0, a) + "</red><green>" + c.substr(a + 1, b - a - 1) +
                    "</green><blue>" + c.substr(b + 1) + "</blue></color></brush></colorrole>";
         }
         return out + "</" + name + ">";
@@ -66,82 +70,107 @@ std::string formProperty(const std::string &s, const std::string &property) {
 
 } // namespace
 
+std::string ExpectedReport(int line, const std::string &reason, const std::string &file) {
+    if (line < 0)
+        return file + ":LINE: " + reason + " (line LINE: the reader's words)\n";
+    return file + (line ? ":" + std::to_string(line) : std::string()) + ": " + reason + "\n";
+}
+
+bool ReportMatches(int line, const std::string &reason, const std::string &file,
+                   const std::string &err) {
+    const std::size_t at = err.rfind(file);
+    if (at == std::string::npos || std::count(err.begin(), err.end(), '\n') != 1)
+        return false;
+    const std::string report = err.substr(at);
+    if (line >= 0)
+        return report == ExpectedReport(line, reason, file);
+    const std::regex reader(R"(:(\d+): not well-formed XML \(line \1: .+\)\n)");
+    return std::regex_match(report.substr(file.size()), reader);
+}
+
+std::string NumberReason(const NumberPanel &panel, const std::string &number) {
+    std::string reason = panel.reason;
+    for (std::size_t at; (at = reason.find("%1")) != std::string::npos;)
+        reason.replace(at, 2, number);
+    return reason;
+}
+
 const std::vector<BadPanel> kBadPanels = {
-    {"missing", nullptr, ENGINE_ERR_FILE, "not found"},
-    {"empty", [](std::string) { return std::string(); }, ENGINE_ERR_FORMAT, "empty"},
+    {"missing", nullptr, ENGINE_ERR_FILE, 0, "not found"},
+    {"empty", [](std::string) { return std::string(); }, ENGINE_ERR_FORMAT, 0, "empty file"},
     {"malformed XML", [](std::string s) { return s.substr(0, s.size() / 2); }, ENGINE_ERR_FORMAT,
-     "not well-formed"},
+     -1, "not well-formed XML"},
     {"more after the form", [](std::string s) { return s + "<ui version=\"4.0\"/>\n"; },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"unclosed after the form", [](std::string s) { return s + "<!-- "; }, ENGINE_ERR_FORMAT,
-     "not well-formed"},
+     -1, "not well-formed XML"},
     // Junk after the form that still ends the way a form ends.
     {"unclosed comment ending in the end tag", [](std::string s) { return s + "<!-- </ui>\n"; },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"entity and a second end tag", [](std::string s) { return s + "&bogus; </ui>"; },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"a second end tag", [](std::string s) { return s + "</ui>\n"; }, ENGINE_ERR_FORMAT,
-     "not well-formed"},
+     -1, "not well-formed XML"},
     {"text and a second end tag", [](std::string s) { return s + "junk</ui >"; },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     // Files that end where wine's XML reader aborted the program.
     {"cut off inside the XML declaration", [](std::string) { return std::string("<?xml"); },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"cut off inside the XML declaration, after a byte-order mark",
      [](std::string) { return std::string("\xEF\xBB\xBF<?x"); }, ENGINE_ERR_FORMAT,
-     "not well-formed"},
+     -1, "not well-formed XML"},
     {"cut off after a byte-order mark and a '<'",
-     [](std::string) { return std::string("\xEF\xBB\xBF<"); }, ENGINE_ERR_FORMAT, "not well-formed"},
+     [](std::string) { return std::string("\xEF\xBB\xBF<"); }, ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"a byte-order mark and nothing else", [](std::string) { return std::string("\xEF\xBB\xBF"); },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"an XML declaration and nothing else",
      [](std::string) { return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"); },
-     ENGINE_ERR_FORMAT, "not well-formed"},
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
     {"not a form", [](std::string) { return std::string("<html><body/></html>"); },
-     ENGINE_ERR_FORMAT, "<html>"},
+     ENGINE_ERR_FORMAT, 1, "root element is <html>, not <ui>"},
     // What Qt's form reader refuses before it reads a widget.
     {"a form of Designer 3",
      [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"3.0\">"); },
-     ENGINE_ERR_FORMAT, "the form is of version '3.0', older than Designer 4's"},
+     ENGINE_ERR_FORMAT, 2, "the form is of version '3.0', older than Designer 4's: open and save it in Qt Designer"},
     {"a form version that is no number",
      [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"four\">"); },
-     ENGINE_ERR_FORMAT, "the form is of version 'four'"},
+     ENGINE_ERR_FORMAT, 2, "the form is of version 'four', older than Designer 4's: open and save it in Qt Designer"},
     {"a form for another language",
      [](std::string s) {
          return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\" language=\"jambi\">");
      },
-     ENGINE_ERR_FORMAT, "the form was made for jambi, not C++"},
+     ENGINE_ERR_FORMAT, 2, "the form was made for jambi, not C++: make it anew as a C++ form"},
     {"wrong panel ID",
      [](std::string s) {
          return replaced(s, "<property name=\"panelId\" stdset=\"0\">\n   <number>1</number>",
                          "<property name=\"panelId\" stdset=\"0\">\n   <number>2</number>");
      },
-     ENGINE_ERR_PANEL, "panel 2, not panel 1"},
+     ENGINE_ERR_PANEL, 16, "holds panel 2, not panel 1"},
     {"no panel ID",
      [](std::string s) {
          return replaced(s, "<property name=\"panelId\" stdset=\"0\">\n   <number>1</number>\n  </property>",
                          "");
      },
-     ENGINE_ERR_PANEL, "no panel 1"},
+     ENGINE_ERR_PANEL, 0, "has no panel 1 (no 'panelId' property on the form)"},
     {"unknown control callback",
      [](std::string s) {
          return replaced(s, "<string notr=\"true\">cmdCom</string>", "<string>cmdCon</string>");
      },
-     ENGINE_ERR_CALLBACK, "'cmdCon' of widget 'openButton'"},
+     ENGINE_ERR_CALLBACK, 62, "control callback 'cmdCon' of widget 'openButton' (QPushButton) is not registered"},
     {"unknown panel callback",
      [](std::string s) {
          return replaced(s, "<string notr=\"true\">pnl</string>", "<string>panel</string>");
      },
-     ENGINE_ERR_CALLBACK, "'panel'"},
+     ENGINE_ERR_CALLBACK, 19, "panel callback 'panel' is not registered"},
     {"panel callback on a control",
      [](std::string s) {
          return replaced(s, "<string notr=\"true\">cmdCom</string>",
                          "<string notr=\"true\">pnl</string>");
      },
-     ENGINE_ERR_CALLBACK, "'pnl'"},
+     ENGINE_ERR_CALLBACK, 62, "control callback 'pnl' of widget 'openButton' (QPushButton) is not registered"},
     {"duplicate control ID",
      [](std::string s) { return replaced(s, "<number>13</number>", "<number>12</number>"); },
-     ENGINE_ERR_FORMAT, "control ID 12 is used twice"},
+     ENGINE_ERR_FORMAT, 59, "control ID 12 is used twice"},
     {"control ID on a label",
      [](std::string s) {
          return replaced(
@@ -149,10 +178,10 @@ const std::vector<BadPanel> kBadPanels = {
              "<widget class=\"QLabel\" name=\"portLabel\">\n"
              "<property name=\"controlId\" stdset=\"0\"><number>40</number></property>");
      },
-     ENGINE_ERR_TYPE, "widget 'portLabel' (QLabel) cannot be a control"},
+     ENGINE_ERR_TYPE, 27, "widget 'portLabel' (QLabel) cannot be a control: use QDoubleSpinBox, QPushButton or QComboBox"},
     {"text as control ID",
      [](std::string s) { return replaced(s, "<number>13</number>", "<string>thirteen</string>"); },
-     ENGINE_ERR_FORMAT, "'thirteen'"},
+     ENGINE_ERR_FORMAT, 43, "widget 'portRing' (QComboBox) gives 'controlId' as <string>, where Designer writes <number>"},
     {"callback without control ID",
      [](std::string s) {
          return replaced(
@@ -160,48 +189,48 @@ const std::vector<BadPanel> kBadPanels = {
              "<widget class=\"QLabel\" name=\"portLabel\">\n"
              "<property name=\"callback\" stdset=\"0\"><string>SetNum</string></property>");
      },
-     ENGINE_ERR_FORMAT, "has a callback but no 'controlId'"},
+     ENGINE_ERR_FORMAT, 27, "widget 'portLabel' (QLabel) has a callback but no 'controlId'"},
     {"dialog as panel",
      [](std::string s) {
          return replaced(s, "<widget class=\"QWidget\" name=\"OperatorPanel\">",
                          "<widget class=\"QDialog\" name=\"OperatorPanel\">");
      },
-     ENGINE_ERR_FORMAT, "QDialog"},
+     ENGINE_ERR_FORMAT, 4, "the top-level widget is a QDialog; use a QWidget"},
     {"document type declaration",
      [](std::string s) {
          return replaced(s, "<ui version", "<!DOCTYPE ui [<!ENTITY a \"aaaa\">]>\n<ui version");
      },
-     ENGINE_ERR_FORMAT, "document type"},
+     ENGINE_ERR_FORMAT, 0, "document type declarations are not allowed"},
     // Where one system's reader says document type and the other's says broken.
     {"a document type cut off", [](std::string) { return std::string("<!DOCTYPE ui"); },
-     ENGINE_ERR_FORMAT, "document type"},
+     ENGINE_ERR_FORMAT, 0, "document type declarations are not allowed"},
     {"a document type inside the form",
      [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\"><!DOCTYPE ui>"); },
-     ENGINE_ERR_FORMAT, "document type"},
+     ENGINE_ERR_FORMAT, 0, "document type declarations are not allowed"},
     // What one system's XML reader lets through and the other's refuses.
     {"UTF-16", [](std::string) { return std::string("\xFF\xFE<\0u\0i\0/\0>\0", 10); },
-     ENGINE_ERR_FORMAT, "the file is in UTF-16; the panel reads UTF-8"},
+     ENGINE_ERR_FORMAT, 0, "the file is in UTF-16; the panel reads UTF-8, as Designer writes it"},
     {"declared in Latin-1",
      [](std::string s) { return replaced(s, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""); },
-     ENGINE_ERR_FORMAT, "the file is in ISO-8859-1"},
+     ENGINE_ERR_FORMAT, 1, "the file is in ISO-8859-1; the panel reads UTF-8, as Designer writes it"},
     {"a byte that is no UTF-8",
      [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>Station\xE9</string>"); },
-     ENGINE_ERR_FORMAT, "bytes that are no UTF-8 at line 72"},
+     ENGINE_ERR_FORMAT, 72, "bytes that are no UTF-8 at line 72; the panel reads UTF-8, as Designer writes it"},
     {"a NUL in a name",
      [](std::string s) {
          return replaced(s, "name=\"portLabel\"", std::string("name=\"port\0Label\"", 18));
      },
-     ENGINE_ERR_FORMAT, "not well-formed XML (line 26: a control character)"},
+     ENGINE_ERR_FORMAT, 26, "not well-formed XML (line 26: a control character)"},
     {"a reference to a control character",
      [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&#1;</string>"); },
-     ENGINE_ERR_FORMAT, "not well-formed XML (line 72: a reference to a control character)"},
+     ENGINE_ERR_FORMAT, 72,
+     "not well-formed XML (line 72: a reference to a character XML does not allow)"},
     {"a palette's window colour",
      [](std::string s) {
          return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
                          "<widget class=\"QLabel\" name=\"portLabel\">" + palette({{"Window", "255,0,0"}}));
      },
-     ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) has a palette the panel does not show on every "
-                        "system, at 'role Window'"},
+     ENGINE_ERR_FORMAT, 26, "widget 'portLabel' (QLabel) has a palette the panel does not show on every system, at 'role Window': use WindowText for labels, Text and Base for station fields, the same for active and inactive windows"},
     // Qt's form reader refuses it; the rest of the colour is all the
     // Windows program would read.
     {"a palette's colour holding more than red, green and blue",
@@ -211,29 +240,27 @@ const std::vector<BadPanel> kBadPanels = {
          return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
                          "<widget class=\"QLabel\" name=\"portLabel\">" + colour);
      },
-     ENGINE_ERR_FORMAT, "at 'WindowText: a colour other than red, green and blue'"},
+     ENGINE_ERR_FORMAT, 26, "widget 'portLabel' (QLabel) has a palette the panel does not show on every system, at 'WindowText: a colour other than red, green and blue': use WindowText for labels, Text and Base for station fields, the same for active and inactive windows"},
     {"a palette whose inactive colours differ",
      [](std::string s) {
          return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
                          "<widget class=\"QLabel\" name=\"portLabel\">" +
                              palette({{"WindowText", "0,0,128"}}, "0,0,0"));
      },
-     ENGINE_ERR_FORMAT, "at 'inactive colours other than the active ones'"},
+     ENGINE_ERR_FORMAT, 26, "widget 'portLabel' (QLabel) has a palette the panel does not show on every system, at 'inactive colours other than the active ones': use WindowText for labels, Text and Base for station fields, the same for active and inactive windows"},
     {"a palette's text colour on the form, over a group box",
      [](std::string s) { return formProperty(s, palette({{"WindowText", "0,0,128"}})); },
-     ENGINE_ERR_FORMAT, "widget 'OperatorPanel' (QWidget) has a palette that colours widget "
-                        "'stationsBox' (QGroupBox)"},
+     ENGINE_ERR_FORMAT, 5, "widget 'OperatorPanel' (QWidget) has a palette that colours widget 'stationsBox' (QGroupBox), which the panel cannot colour on every system: give labels and station fields their palettes"},
     {"a palette's field colours on the form, over the ring",
      [](std::string s) { return formProperty(s, palette({{"Base", "255,255,224"}})); },
-     ENGINE_ERR_FORMAT, "has a palette that colours widget 'portRing' (QComboBox)"},
+     ENGINE_ERR_FORMAT, 5, "widget 'OperatorPanel' (QWidget) has a palette that colours widget 'portRing' (QComboBox), which the panel cannot colour on every system: give labels and station fields their palettes"},
     {"a palette and a style sheet",
      [](std::string s) {
          s = formProperty(s, "<property name=\"styleSheet\"><string>QLabel { font-size: 12pt }</string></property>");
          return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
                          "<widget class=\"QLabel\" name=\"portLabel\">" + palette({{"WindowText", "0,0,128"}}));
      },
-     ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) has a palette and widget 'OperatorPanel' (QWidget) "
-                        "a style sheet"},
+     ENGINE_ERR_FORMAT, 27, "widget 'portLabel' (QLabel) has a palette and widget 'OperatorPanel' (QWidget) a style sheet, which Qt does not combine: colour with one of them"},
     {"a station left out, in a colour of its own",
      [](std::string s) {
          s = formProperty(s, "<property name=\"styleSheet\"><string>#station10 { color: navy }</string></property>");
@@ -241,13 +268,13 @@ const std::vector<BadPanel> kBadPanels = {
                          "<widget class=\"QDoubleSpinBox\" name=\"station10\">\n"
                          "<property name=\"enabled\"><bool>false</bool></property>");
      },
-     ENGINE_ERR_FORMAT, "widget 'station10' (QDoubleSpinBox) is disabled and has a text colour of its own"},
+     ENGINE_ERR_FORMAT, 348, "widget 'station10' (QDoubleSpinBox) is disabled and has a text colour of its own, which only Qt would show: a disabled control keeps the system's colours"},
     {"an element inside a text",
      [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>Station <b/>values</string>"); },
-     ENGINE_ERR_FORMAT, "<string> holds <b>, where Designer writes only text"},
+     ENGINE_ERR_FORMAT, 72, "<string> holds <b>, where Designer writes only text"},
     {"an attribute Designer does not write",
      [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" x=\"1\">"); },
-     ENGINE_ERR_FORMAT, "<property> has the attribute 'x', which the panel does not read"},
+     ENGINE_ERR_FORMAT, 71, "<property> has the attribute 'x', which the panel does not read"},
     // Qt's form loader refuses the first and shows the second value of the
     // second, where the Windows program would read the first.
     {"a property inside another after its value",
@@ -256,72 +283,94 @@ const std::vector<BadPanel> kBadPanels = {
                          "<enum>QAbstractSpinBox::NoButtons</enum><property name=\"alignment\">"
                          "<set>Qt::AlignLeft</set></property>");
      },
-     ENGINE_ERR_FORMAT, "<property> holds <property> after its value, where Designer writes one value"},
+     ENGINE_ERR_FORMAT, 94, "<property> holds <property> after its value, where Designer writes one value"},
     {"a property with two values",
      [](std::string s) {
          return replaced(s, "<string>&amp;Port</string>", "<string>&amp;Port</string><string>Line</string>");
      },
-     ENGINE_ERR_FORMAT, "<property> holds <string> after its value"},
+     ENGINE_ERR_FORMAT, 28, "<property> holds <string> after its value, where Designer writes one value"},
 
     // Whatever the panel does not show is refused, the same on every engine,
     // before any toolkit sees the file.
     {"a line edit beside the port",
      [](std::string s) { return beside(s, "<widget class=\"QLineEdit\" name=\"noteEdit\"/>"); },
-     ENGINE_ERR_FORMAT, "widget 'noteEdit' (QLineEdit) is not shown by the panel: use QLabel for text"},
+     ENGINE_ERR_FORMAT, 25, "widget 'noteEdit' (QLineEdit) is not shown by the panel: use QLabel for text"},
+    // A start tag over three lines is named by the line it begins on, as
+    // one system's reader reports it and the other's does not.
+    {"a line edit written over three lines",
+     [](std::string s) { return beside(s, "\n<widget class=\"QLineEdit\"\n  name=\"noteEdit\"\n/>"); },
+     ENGINE_ERR_FORMAT, 26, "widget 'noteEdit' (QLineEdit) is not shown by the panel: use QLabel for text"},
+    // Lines that end in a carriage return alone, or in both, are lines to
+    // XML, and counted alike on both systems.
+    {"a line edit in a file of carriage returns",
+     [](std::string s) {
+         s = beside(s, "<widget class=\"QLineEdit\" name=\"noteEdit\"/>");
+         for (std::size_t at; (at = s.find('\n')) != std::string::npos;)
+             s[at] = '\r';
+         return s;
+     },
+     ENGINE_ERR_FORMAT, 25, "widget 'noteEdit' (QLineEdit) is not shown by the panel: use QLabel for text"},
+    {"a line edit in a file of Windows line ends",
+     [](std::string s) {
+         s = beside(s, "<widget class=\"QLineEdit\" name=\"noteEdit\"/>");
+         std::string out;
+         for (const char c : s)
+             out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+         return out;
+     },
+     ENGINE_ERR_FORMAT, 25, "widget 'noteEdit' (QLineEdit) is not shown by the panel: use QLabel for text"},
     {"a check box beside the port",
      [](std::string s) { return beside(s, "<widget class=\"QCheckBox\" name=\"dryRun\"/>"); },
-     ENGINE_ERR_FORMAT, "widget 'dryRun' (QCheckBox) is not shown by the panel: use QLabel, "},
+     ENGINE_ERR_FORMAT, 25, "widget 'dryRun' (QCheckBox) is not shown by the panel: use QLabel, QPushButton, QComboBox, QDoubleSpinBox, QGroupBox, QFrame, QTabWidget or Line"},
     {"a tab widget with a label for a page",
      [](std::string s) {
          return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QLabel\" "
                           "name=\"page1\"><attribute name=\"title\"><string>One</string>"
                           "</attribute></widget></widget>");
      },
-     ENGINE_ERR_FORMAT, "widget 'page1' (QLabel) is in a tab widget, which holds pages only"},
+     ENGINE_ERR_FORMAT, 25, "widget 'page1' (QLabel) is in a tab widget, which holds pages only: put it on a QWidget page"},
     {"a tab widget without pages",
      [](std::string s) { return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"/>"); },
-     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) has no pages, or more than 16"},
+     ENGINE_ERR_FORMAT, 25, "widget 'pages' (QTabWidget) has no pages, or more than 16"},
     {"tabs at the side",
      [](std::string s) {
          return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><property name=\"tabPosition\">"
                           "<enum>QTabWidget::West</enum></property><widget class=\"QWidget\" name=\"page1\"/>"
                           "</widget>");
      },
-     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) has 'tabPosition' = 'QTabWidget::West'; the panel "
-                        "takes QTabWidget::North"},
+     ENGINE_ERR_FORMAT, 25, "widget 'pages' (QTabWidget) has 'tabPosition' = 'QTabWidget::West'; the panel takes QTabWidget::North"},
     {"a page's icon",
      [](std::string s) {
          return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QWidget\" "
                           "name=\"page1\"><attribute name=\"icon\"><iconset><normaloff>a.png</normaloff>"
                           "</iconset></attribute></widget></widget>");
      },
-     ENGINE_ERR_FORMAT, "widget 'page1' (QWidget) holds <attribute name=\"icon\">"},
+     ENGINE_ERR_FORMAT, 25, "widget 'page1' (QWidget) holds <attribute name=\"icon\">, which the panel does not use"},
     {"a current page past the last",
      [](std::string s) {
          return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><property name=\"currentIndex\">"
                           "<number>1</number></property><widget class=\"QWidget\" name=\"page1\"/></widget>");
      },
-     ENGINE_ERR_FORMAT, "widget 'pages' (QTabWidget) has 'currentIndex' = '1'; the panel takes 0 to 0"},
+     ENGINE_ERR_FORMAT, 25, "widget 'pages' (QTabWidget) has 'currentIndex' = '1'; the panel takes 0 to 0"},
     {"a form layout in four columns",
      [](std::string s) {
          return replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\"",
                          "<layout class=\"QFormLayout\" name=\"stationsLayout\"");
      },
-     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QFormLayout) has 'column' = '2'; the panel takes 0 to 1"},
+     ENGINE_ERR_FORMAT, 220, "widget 'stationLabel6' (QLabel) has 'column' = '2'; the panel takes 0 to 1"},
     {"a stacked layout",
      [](std::string s) {
          return replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\"",
                          "<layout class=\"QStackedLayout\" name=\"stationsLayout\"");
      },
-     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QStackedLayout) is not a layout the panel lays out"},
+     ENGINE_ERR_FORMAT, 74, "layout 'stationsLayout' (QStackedLayout) is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout, QGridLayout or QFormLayout"},
     {"a form whose rows wrap",
      [](std::string s) {
          return replaced(s, "<layout class=\"QHBoxLayout\" name=\"portLayout\">",
                          "<layout class=\"QFormLayout\" name=\"portLayout\"><property name=\"rowWrapPolicy\">"
                          "<enum>QFormLayout::WrapLongRows</enum></property>");
      },
-     ENGINE_ERR_FORMAT, "layout 'portLayout' (QFormLayout) has 'rowWrapPolicy' = 'QFormLayout::WrapLongRows'; "
-                        "the panel takes QFormLayout::DontWrapRows"},
+     ENGINE_ERR_FORMAT, 24, "layout 'portLayout' (QFormLayout) has 'rowWrapPolicy' = 'QFormLayout::WrapLongRows'; the panel takes QFormLayout::DontWrapRows"},
     {"two fields in one row of a form",
      [](std::string s) {
          s = replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
@@ -330,74 +379,72 @@ const std::vector<BadPanel> kBadPanels = {
          s = replaced(s, "<item row=\"0\" column=\"3\">", "<item row=\"0\" column=\"1\" colspan=\"1\">");
          return s;
      },
-     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QFormLayout) has two items in row 0, column 1, where "
-                        "Qt shows only one"},
+     ENGINE_ERR_FORMAT, 230, "widget 'station6' (QDoubleSpinBox) is in row 0, column 1 of layout 'stationsLayout' (QFormLayout), which holds another item there: Qt shows only one"},
     {"rich text in a label",
      [](std::string s) {
          return replaced(s, "<string>&amp;Port</string>", "<string>&lt;b&gt;&amp;Port&lt;/b&gt;</string>");
      },
-     ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) has rich text"},
+     ENGINE_ERR_FORMAT, 26, "widget 'portLabel' (QLabel) has rich text, which the panel does not show: set the label's font instead, or its textFormat to Qt::PlainText"},
     {"a grid row two billion down",
      [](std::string s) { return replaced(s, "<item row=\"4\" column=\"3\">", "<item row=\"2000000000\" column=\"3\">"); },
-     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QGridLayout) has 'row' = '2000000000'; the panel takes 0 to 63"},
+     ENGINE_ERR_FORMAT, 346, "widget 'station10' (QDoubleSpinBox) has 'row' = '2000000000'; the panel takes 0 to 63"},
     {"a span past the grid",
      [](std::string s) { return replaced(s, "<item row=\"4\" column=\"3\">", "<item row=\"4\" column=\"3\" colspan=\"64\">"); },
-     ENGINE_ERR_FORMAT, "layout 'stationsLayout' (QGridLayout) has 'colspan' = '64'"},
+     ENGINE_ERR_FORMAT, 346, "widget 'station10' (QDoubleSpinBox) has 'colspan' = '64'; the panel takes cells up to row and column 63"},
     {"a read-only station field",
      [](std::string s) { return intoField(s, "<property name=\"readOnly\"><bool>true</bool></property>"); },
-     ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) is read-only"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) is read-only; a station field is for entry: set 'enabled' to false to leave a station out"},
     {"a palette with a gradient",
      [](std::string s) {
          return intoField(s, "<property name=\"palette\"><palette><active><colorrole role=\"Base\">"
                              "<brush brushstyle=\"LinearGradientPattern\"><gradient/></brush></colorrole>"
                              "</active></palette></property>");
      },
-     ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) has a palette the panel does not show on "
-                        "every system, at 'Base: a brush other than one solid colour'"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) has a palette the panel does not show on every system, at 'Base: a brush other than one solid colour': use WindowText for labels, Text and Base for station fields, the same for active and inactive windows"},
     {"a misspelt dynamic property",
      [](std::string s) { return intoField(s, "<property name=\"controlID\" stdset=\"0\"><number>3</number></property>"); },
-     ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) sets 'controlID'"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) sets 'controlID', which the panel does not show: reset it in Designer"},
     {"a style sheet with a border",
      [](std::string s) { return intoField(s, "<property name=\"styleSheet\"><string>color: red; border: 1px solid red</string></property>"); },
-     ENGINE_ERR_FORMAT, "widget 'station1' (QDoubleSpinBox) has a style sheet the panel does not show on every system, at 'border: 1px solid red'"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) has a style sheet the panel does not show on every system, at 'border: 1px solid red': use color, background-color, font-size and font-weight, by class or by #name"},
     {"a style sheet that colours the Open button",
      [](std::string s) {
          return replaced(s, "<string notr=\"true\">Kelvadro</string>\n  </property>",
                          "<string notr=\"true\">Kelvadro</string>\n  </property>\n"
                          "<property name=\"styleSheet\"><string>* { color: #203040 }</string></property>");
      },
-     ENGINE_ERR_FORMAT, "colours widget 'portRing' (QComboBox)"},
+     ENGINE_ERR_FORMAT, 16, "widget 'OperatorPanel' (QWidget) has a style sheet that colours widget 'portRing' (QComboBox), which the panel cannot colour on every system: colour the form, labels and station fields"},
     {"a font too large for any screen",
      [](std::string s) { return intoField(s, "<property name=\"font\"><font><pointsize>1000</pointsize></font></property>"); },
-     ENGINE_ERR_FORMAT, "has 'font.pointsize' = '1000'; the panel takes 1 to 144"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) has 'font.pointsize' = '1000'; the panel takes 1 to 144"},
     {"a font weight between normal and bold",
      [](std::string s) { return intoField(s, "<property name=\"font\"><font><weight>63</weight></font></property>"); },
-     ENGINE_ERR_FORMAT, "sets 'font.weight'"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) sets 'font.weight', which the panel does not show: reset it in Designer"},
     {"a field wider than any screen",
      [](std::string s) { return intoField(s, "<property name=\"minimumSize\"><size><width>100000</width><height>0</height></size></property>"); },
-     ENGINE_ERR_FORMAT, "has 'minimumSize.width' = '100000'; the panel takes 0 to 8192"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) has 'minimumSize.width' = '100000'; the panel takes 0 to 8192"},
     {"a text of two kilobytes",
      [](std::string s) { return intoField(s, "<property name=\"toolTip\"><string>" + std::string(2048, 'x') + "</string></property>"); },
-     ENGINE_ERR_FORMAT, "up to 1024 bytes"},
+     ENGINE_ERR_FORMAT, 87, "widget 'station1' (QDoubleSpinBox) has 'toolTip' = 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'; the panel takes up to 1024 bytes"},
     {"a tab stop to no widget",
      [](std::string s) { return replaced(s, "<tabstop>openButton</tabstop>", "<tabstop>openButton</tabstop><tabstop>nowhere</tabstop>"); },
-     ENGINE_ERR_FORMAT, "<tabstops> names 'nowhere'"},
+     ENGINE_ERR_FORMAT, 395, "<tabstops> names 'nowhere', which is no widget of the form"},
     {"a buddy that is no widget",
      [](std::string s) { return replaced(s, "<cstring>portRing</cstring>", "<cstring>portRnig</cstring>"); },
-     ENGINE_ERR_FORMAT, "widget 'portLabel' (QLabel) names 'portRnig'"},
+     ENGINE_ERR_FORMAT, 26, "widget 'portLabel' (QLabel) names 'portRnig', which is no widget of the form"},
     {"two widgets of one name",
      [](std::string s) { return replaced(s, "name=\"stationLabel2\"", "name=\"stationLabel1\""); },
-     ENGINE_ERR_FORMAT, "two widgets are named 'stationLabel1'"},
+     ENGINE_ERR_FORMAT, 105, "two widgets are named 'stationLabel1'"},
     {"a signal wired to a slot",
      [](std::string s) {
          return replaced(s, "<connections/>", "<connections><connection><sender>openButton</sender>"
                          "<signal>clicked()</signal><receiver>OperatorPanel</receiver><slot>close()</slot>"
                          "</connection></connections>");
      },
-     ENGINE_ERR_FORMAT, "<ui> holds <connections>"},
+     ENGINE_ERR_FORMAT, 398, "<ui> holds <connections>, which the panel does not use"},
     {"a widget from a plugin",
      [](std::string s) { return replaced(s, "<resources/>", "<resources/><customwidgets/>"); },
-     ENGINE_ERR_FORMAT, "<ui> holds <customwidgets>"},
+     ENGINE_ERR_FORMAT, 397, "<ui> holds <customwidgets>, which the panel does not use"},
     {"a widget beside the layout",
      [](std::string s) {
          return replaced(s, "  <layout class=\"QVBoxLayout\" name=\"panelLayout\">",
@@ -405,7 +452,7 @@ const std::vector<BadPanel> kBadPanels = {
                          "<y>0</y><width>9</width><height>9</height></rect></property></widget>\n"
                          "  <layout class=\"QVBoxLayout\" name=\"panelLayout\">");
      },
-     ENGINE_ERR_FORMAT, "widget 'stray' (QLabel) is outside its parent's layout"},
+     ENGINE_ERR_FORMAT, 22, "widget 'stray' (QLabel) is outside its parent's layout: put it in the layout"},
     {"group boxes seventeen deep",
      [](std::string s) {
          std::string open, close;
@@ -415,7 +462,150 @@ const std::vector<BadPanel> kBadPanels = {
          }
          return beside(s, open + "<widget class=\"QLabel\" name=\"deep\"/>" + close);
      },
-     ENGINE_ERR_FORMAT, "nested more than 16 deep"},
+     ENGINE_ERR_FORMAT, 25, "layout 'inner6' (QVBoxLayout) is nested more than 16 deep in widgets and layouts"},
+    // Where the two systems' XML readers, or their toolkits, read a file
+    // apart: decided once, for both.
+    {"a namespace declared on the form",
+     [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\" xmlns:a=\"urn:x\">"); },
+     ENGINE_ERR_FORMAT, 2, "'xmlns:a' belongs to a namespace, which Designer does not write"},
+    {"an empty default namespace",
+     [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\" xmlns=\"\">"); },
+     ENGINE_ERR_FORMAT, 2, "'xmlns' belongs to a namespace, which Designer does not write"},
+    {"a widget in a namespace",
+     [](std::string s) {
+         return beside(replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\" xmlns:a=\"urn:x\">"),
+                       "<a:widget class=\"QLabel\" name=\"note\"/>");
+     },
+     ENGINE_ERR_FORMAT, 2, "'xmlns:a' belongs to a namespace, which Designer does not write"},
+    {"an element inside the stacking order",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "<widget class=\"QGroupBox\" name=\"stationsBox\"><zorder><b/></zorder>");
+     },
+     ENGINE_ERR_FORMAT, 70, "<zorder> holds <b>, where Designer writes only text"},
+    {"a stacking order naming no widget",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "<widget class=\"QGroupBox\" name=\"stationsBox\">\n<zorder>nowhere</zorder>");
+     },
+     ENGINE_ERR_FORMAT, 71, "<zorder> names 'nowhere', which is no widget of the form"},
+    {"a stacking order naming a widget twice",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "<widget class=\"QGroupBox\" name=\"stationsBox\">\n<zorder>station1</zorder>"
+                         "<zorder>station1</zorder>");
+     },
+     ENGINE_ERR_FORMAT, 71, "<zorder> names 'station1' twice"},
+    {"a tab stop given twice",
+     [](std::string s) { return replaced(s, "<tabstop>station2</tabstop>", "<tabstop>station1</tabstop>"); },
+     ENGINE_ERR_FORMAT, 385, "<tabstops> names 'station1' twice"},
+    {"encoding written utf8",
+     [](std::string s) { return replaced(s, "encoding=\"UTF-8\"", "encoding=\"utf8\""); },
+     ENGINE_ERR_FORMAT, 1, "the file is in utf8; the panel reads UTF-8, as Designer writes it"},
+    {"XML 1.1",
+     [](std::string s) { return replaced(s, "version=\"1.0\"", "version=\"1.1\""); },
+     ENGINE_ERR_FORMAT, 1, "the file is XML 1.1; the panel reads XML 1.0, as Designer writes it"},
+    {"a reference past 32 bits",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&#x100000041;</string>"); },
+     ENGINE_ERR_FORMAT, 72, "not well-formed XML (line 72: a reference to a character XML does not allow)"},
+    {"a control ID written as true or false",
+     [](std::string s) { return replaced(s, "<number>13</number>", "<bool>false</bool>"); },
+     ENGINE_ERR_FORMAT, 43, "widget 'portRing' (QComboBox) gives 'controlId' as <bool>, where Designer writes <number>"},
+    {"a control ID past 32 bits, as text",
+     [](std::string s) { return replaced(s, "<number>13</number>", "<string>3000000000</string>"); },
+     ENGINE_ERR_FORMAT, 43, "widget 'portRing' (QComboBox) gives 'controlId' as <string>, where Designer writes <number>"},
+    {"a panel ID written as text",
+     [](std::string s) {
+         return replaced(s, "<property name=\"panelId\" stdset=\"0\">\n   <number>1</number>",
+                         "<property name=\"panelId\" stdset=\"0\">\n   <string>1</string>");
+     },
+     ENGINE_ERR_FORMAT, 16, "widget 'OperatorPanel' (QWidget) gives 'panelId' as <string>, where Designer writes <number>"},
+    // Qt's widget list follows the stacking order, not the file: the first
+    // in the file is named on both.
+    {"two callbacks without control IDs, stacked the other way round",
+     [](std::string s) {
+         s = replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                      "<widget class=\"QLabel\" name=\"portLabel\">\n"
+                      "<property name=\"callback\" stdset=\"0\"><string>SetNum</string></property>");
+         s = replaced(s, "<widget class=\"QLabel\" name=\"stationLabel1\">",
+                      "<widget class=\"QLabel\" name=\"stationLabel1\">\n"
+                      "<property name=\"callback\" stdset=\"0\"><string>SetNum</string></property>");
+         return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "<widget class=\"QGroupBox\" name=\"stationsBox\">\n<zorder>portLabel</zorder>");
+     },
+     ENGINE_ERR_FORMAT, 27, "widget 'portLabel' (QLabel) has a callback but no 'controlId'"},
+    // Names past ASCII: Qt's reader takes any character from U+00C0 in a
+    // name, Windows' only those XML allows; Designer writes neither.
+    {"a name XML does not allow",
+     [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" a\xC3\x97=\"1\">"); },
+     ENGINE_ERR_FORMAT, 71, "a name or markup outside ASCII, which Designer does not write"},
+    {"a name XML allows past ASCII",
+     [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" \xC3\xA9t\xC3\xA9=\"1\">"); },
+     ENGINE_ERR_FORMAT, 71, "a name or markup outside ASCII, which Designer does not write"},
+    // A name XML does not allow, in ASCII: each reader says so in its words.
+    {"a name that begins with a digit",
+     [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" 1a=\"1\">"); },
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
+    // What both readers let through and nothing used to read.
+    {"items in a label",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">\n<item><property name=\"text\">"
+                         "<string>one</string></property></item>");
+     },
+     ENGINE_ERR_FORMAT, 26, "widget 'portLabel' (QLabel) holds <item>, which only a QComboBox has: remove the items"},
+    {"items in a button",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QPushButton\" name=\"openButton\">",
+                         "<widget class=\"QPushButton\" name=\"openButton\">\n<item/>");
+     },
+     ENGINE_ERR_FORMAT, 52, "widget 'openButton' (QPushButton) holds <item>, which only a QComboBox has: remove the items"},
+    {"items in a group box",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "<widget class=\"QGroupBox\" name=\"stationsBox\">\n<item/>");
+     },
+     ENGINE_ERR_FORMAT, 70, "widget 'stationsBox' (QGroupBox) holds <item>, which only a QComboBox has: remove the items"},
+    {"a property without a name",
+     [](std::string s) { return replaced(s, "<property name=\"title\">", "<property>"); },
+     ENGINE_ERR_FORMAT, 71, "<property> has no name"},
+    {"an attribute without a name",
+     [](std::string s) {
+         return beside(s, "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QWidget\" "
+                          "name=\"page1\"><attribute><string>One</string></attribute></widget></widget>");
+     },
+     ENGINE_ERR_FORMAT, 25, "<attribute> has no name"},
+    {"text inside a widget",
+     [](std::string s) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">\nPort");
+     },
+     ENGINE_ERR_FORMAT, 26, "<widget> holds the text 'Port', where Designer writes none"},
+    {"text inside a property",
+     [](std::string s) { return replaced(s, "<string>&amp;Port</string>", "<string>&amp;Port</string> Line"); },
+     ENGINE_ERR_FORMAT, 27, "<property> holds the text 'Line', where Designer writes none"},
+    {"text inside a layout",
+     [](std::string s) {
+         return replaced(s, "<layout class=\"QHBoxLayout\" name=\"portLayout\">",
+                         "<layout class=\"QHBoxLayout\" name=\"portLayout\">stretch");
+     },
+     ENGINE_ERR_FORMAT, 24, "<layout> holds the text 'stretch', where Designer writes none"},
+    // Reasons that say the bound passed.
+    {"a font size in pixels past its bound",
+     [](std::string s) {
+         return formProperty(s, "<property name=\"styleSheet\"><string>QLabel { font-size: 200px }</string></property>");
+     },
+     ENGINE_ERR_FORMAT, 5, "widget 'OperatorPanel' (QWidget) has a style sheet the panel does not show on every system, at 'font-size: 200px (1pt to 144pt, or 1px to 192px)': use color, background-color, font-size and font-weight, by class or by #name"},
+    {"elements nested past what any reader is let recurse",
+     [](std::string s) {
+         std::string open, close;
+         for (int i = 0; i < 300; ++i) {
+             open += "<a>";
+             close += "</a>";
+         }
+         return replaced(s, "<string>Station values</string>", "<string>Station values</string>" + open + close);
+     },
+     ENGINE_ERR_FORMAT, 72, "not well-formed XML (line 72: nested too deeply)"},
     {"three hundred labels",
      [](std::string s) {
          std::string labels;
@@ -423,9 +613,252 @@ const std::vector<BadPanel> kBadPanels = {
              labels += "<widget class=\"QLabel\" name=\"l" + std::to_string(i) + "\"/></item><item>";
          return beside(s, labels + "<widget class=\"QLabel\" name=\"last\"/>");
      },
-     ENGINE_ERR_FORMAT, "more than 256 widgets"},
+     ENGINE_ERR_FORMAT, 25, "widget 'l255' (QLabel) is past the first 256 widgets; a panel is one screen"},
 };
 
+namespace {
+
+// The shipped panel's widgets and spacers, its top widget among them.
+const int kShippedWidgets = 26;
+
+std::string labels(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += "<widget class=\"QLabel\" name=\"extra" + std::to_string(i) + "\"/></item><item>";
+    return out + "<widget class=\"QLabel\" name=\"extraLast\"/>";
+}
+
+// Group boxes inside each other in the port's row, a label in the
+// innermost. The form, its layout and the port's row are three levels,
+// each box and its layout two more, the label one: six boxes put the label
+// 16 deep, seven put the seventh box's layout 17 deep.
+std::string nested(const std::string &s, int boxes) {
+    std::string open, close;
+    for (int i = 0; i < boxes; ++i) {
+        open += "<widget class=\"QGroupBox\" name=\"box" + std::to_string(i) +
+                "\"><layout class=\"QVBoxLayout\" name=\"inner" + std::to_string(i) + "\"><item>";
+        close = "</item></layout></widget>" + close;
+    }
+    return beside(s, open + "<widget class=\"QLabel\" name=\"deepest\"/>" + close);
+}
+
+std::string pages(int count) {
+    std::string out = "<widget class=\"QTabWidget\" name=\"pages\">";
+    for (int i = 0; i < count; ++i)
+        out += "<widget class=\"QWidget\" name=\"page" + std::to_string(i) + "\"/>";
+    return out + "</widget>";
+}
+
+std::string items(int count) {
+    std::string out = "<widget class=\"QComboBox\" name=\"choices\">";
+    for (int i = 0; i < count; ++i)
+        out += "<item><property name=\"text\"><string>" + std::to_string(i) +
+               "</string></property></item>";
+    return out + "</widget>";
+}
+
+// Two hundred labels, each with a tooltip of `syllables` Hangul syllables
+// (three bytes each), the `longer`th with one more: 200 kB of texts of a
+// kilobyte, some of whose characters a reader's blocks cut in two.
+std::string hangulTips(const std::string &s, int syllables, int longer) {
+    std::string labels;
+    for (int i = 0; i < 200; ++i) {
+        std::string tip;
+        for (int k = 0; k < syllables + (i == longer ? 1 : 0); ++k)
+            tip += "\xEA\xB0\x92"; // 값
+        labels += "<widget class=\"QLabel\" name=\"tip" + std::to_string(i) +
+                  "\"><property name=\"toolTip\"><string>" + tip + "</string></property></widget>" +
+                  (i < 199 ? "</item><item>" : "");
+    }
+    return beside(s, labels);
+}
+
+std::string toolTip(std::size_t bytes) {
+    return "<property name=\"toolTip\"><string>" + std::string(bytes, 'x') + "</string></property>";
+}
+
+// A style sheet of exactly `bytes` bytes that the panel shows.
+std::string sheet(std::size_t bytes) {
+    const std::string rule = "QLabel { color: navy }";
+    return "<property name=\"styleSheet\"><string>" + rule + std::string(bytes - rule.size(), ' ') +
+           "</string></property>";
+}
+
+std::string gridRow(const std::string &s, int row) {
+    return replaced(s, "<item row=\"4\" column=\"3\">",
+                    "<item row=\"" + std::to_string(row) + "\" column=\"3\">");
+}
+
+} // namespace
+
+const std::vector<PanelAtBound> kPanelsAtBounds = {
+    {"widgets", [](std::string s) { return beside(s, labels(256 - kShippedWidgets - 1)); },
+     [](std::string s) { return beside(s, labels(256 - kShippedWidgets)); }, 369,
+     "spacer 'bottomSpacer' is past the first 256 widgets; a panel is one screen"},
+    {"depth", [](std::string s) { return nested(s, 6); },
+     [](std::string s) { return nested(s, 7); }, 25,
+     "layout 'inner6' (QVBoxLayout) is nested more than 16 deep in widgets and layouts"},
+    {"pages", [](std::string s) { return beside(s, pages(16)); },
+     [](std::string s) { return beside(s, pages(17)); }, 25,
+     "widget 'pages' (QTabWidget) has no pages, or more than 16"},
+    {"grid lines", [](std::string s) { return gridRow(s, 63); },
+     [](std::string s) { return gridRow(s, 64); }, 346,
+     "widget 'station10' (QDoubleSpinBox) has 'row' = '64'; the panel takes 0 to 63"},
+    {"texts", [](std::string s) { return intoField(s, toolTip(1024)); },
+     [](std::string s) { return intoField(s, toolTip(1025)); }, 87,
+     "widget 'station1' (QDoubleSpinBox) has 'toolTip' = "
+     "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'; the panel takes up to 1024 bytes"},
+    {"texts in Hangul", [](std::string s) { return hangulTips(s, 341, -1); },
+     [](std::string s) { return hangulTips(s, 341, 150); }, 25,
+     "widget 'tip150' (QLabel) has 'toolTip' = "
+     "'\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0"
+     "\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92\xEA\xB0\x92...'; "
+     "the panel takes up to 1024 bytes"},
+    {"points",
+     [](std::string s) {
+         return intoField(
+             s, "<property name=\"font\"><font><pointsize>144</pointsize></font></property>");
+     },
+     [](std::string s) {
+         return intoField(
+             s, "<property name=\"font\"><font><pointsize>145</pointsize></font></property>");
+     },
+     87,
+     "widget 'station1' (QDoubleSpinBox) has 'font.pointsize' = '145'; the panel takes 1 to 144"},
+    {"pixels",
+     [](std::string s) {
+         return intoField(s, "<property "
+                             "name=\"maximumSize\"><size><width>8192</width><height>8192</height></"
+                             "size></property>");
+     },
+     [](std::string s) {
+         return intoField(s, "<property "
+                             "name=\"maximumSize\"><size><width>8193</width><height>8192</height></"
+                             "size></property>");
+     },
+     87,
+     "widget 'station1' (QDoubleSpinBox) has 'maximumSize.width' = '8193'; the panel takes 0 to "
+     "8192"},
+    {"combo box items", [](std::string s) { return beside(s, items(256)); },
+     [](std::string s) { return beside(s, items(257)); }, 25,
+     "widget 'choices' (QComboBox) has 'items' = '257'; the panel takes up to 256"},
+    {"style sheet", [](std::string s) { return formProperty(s, sheet(4096)); },
+     [](std::string s) { return formProperty(s, sheet(4097)); }, 5,
+     "widget 'OperatorPanel' (QWidget) has 'styleSheet' = 'QLabel { color: navy }                  "
+     "...'; the panel takes up to 4096 bytes"},
+    {"stretch",
+     [](std::string s) {
+         return replaced(s, "name=\"stationsLayout\" columnstretch=\"0,1,0,1\"",
+                         "name=\"stationsLayout\" columnstretch=\"0,255,0,1\"");
+     },
+     [](std::string s) {
+         return replaced(s, "name=\"stationsLayout\" columnstretch=\"0,1,0,1\"",
+                         "name=\"stationsLayout\" columnstretch=\"0,256,0,1\"");
+     },
+     74,
+     "layout 'stationsLayout' (QGridLayout) has 'columnstretch' = '0,256,0,1'; the panel takes up "
+     "to 64 numbers, 0 to 255"},
+};
+
+const char *const kWideNumbers[] = {"2147483648", "4294967297"};
+
+const std::vector<NumberPanel> kNumberPanels = {
+    {"panel ID",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<property name=\"panelId\" stdset=\"0\">\n   <number>1</number>",
+                         "<property name=\"panelId\" stdset=\"0\">\n   <number>" + n + "</number>");
+     },
+     ENGINE_ERR_PANEL, 16, "holds panel %1, not panel 1"},
+    {"control ID",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<number>13</number>", "<number>" + n + "</number>");
+     },
+     ENGINE_ERR_FORMAT, 43,
+     "widget 'portRing' (QComboBox) has control ID '%1'; the panel takes 1 to 2147483647"},
+    {"the form's width",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<width>420</width>", "<width>" + n + "</width>");
+     },
+     ENGINE_ERR_FORMAT, 5,
+     "widget 'OperatorPanel' (QWidget) has 'geometry.width' = '%1'; the panel takes 0 to 8192"},
+    {"a field's minimum width",
+     [](std::string s, const std::string &n) {
+         return intoField(s, "<property name=\"minimumSize\"><size><width>" + n +
+                                 "</width><height>0</height></size></property>");
+     },
+     ENGINE_ERR_FORMAT, 87,
+     "widget 'station1' (QDoubleSpinBox) has 'minimumSize.width' = '%1'; the panel takes 0 to "
+     "8192"},
+    {"a font's size",
+     [](std::string s, const std::string &n) {
+         return intoField(s, "<property name=\"font\"><font><pointsize>" + n +
+                                 "</pointsize></font></property>");
+     },
+     ENGINE_ERR_FORMAT, 87,
+     "widget 'station1' (QDoubleSpinBox) has 'font.pointsize' = '%1'; the panel takes 1 to 144"},
+    {"a size policy's stretch",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<horstretch>1</horstretch>", "<horstretch>" + n + "</horstretch>");
+     },
+     ENGINE_ERR_FORMAT, 37,
+     "widget 'portRing' (QComboBox) has 'sizePolicy.horstretch' = '%1'; the panel takes 0 to 255"},
+    {"a layout's spacing",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<layout class=\"QHBoxLayout\" name=\"portLayout\">",
+                         "<layout class=\"QHBoxLayout\" name=\"portLayout\"><property "
+                         "name=\"spacing\"><number>" +
+                             n + "</number></property>");
+     },
+     ENGINE_ERR_FORMAT, 24,
+     "layout 'portLayout' (QHBoxLayout) has 'spacing' = '%1'; the panel takes 0 to 8192"},
+    {"a grid row",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<item row=\"4\" column=\"3\">",
+                         "<item row=\"" + n + "\" column=\"3\">");
+     },
+     ENGINE_ERR_FORMAT, 346,
+     "widget 'station10' (QDoubleSpinBox) has 'row' = '%1'; the panel takes 0 to 63"},
+    {"a grid column span",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<item row=\"4\" column=\"3\">",
+                         "<item row=\"4\" column=\"3\" colspan=\"" + n + "\">");
+     },
+     ENGINE_ERR_FORMAT, 346,
+     "widget 'station10' (QDoubleSpinBox) has 'colspan' = '%1'; the panel takes 1 to 64"},
+    {"a grid's column stretch",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "columnstretch=\"0,1,0,1\"", "columnstretch=\"0," + n + ",0,1\"");
+     },
+     ENGINE_ERR_FORMAT, 74,
+     "layout 'stationsLayout' (QGridLayout) has 'columnstretch' = '0,%1,0,1'; the panel takes up "
+     "to 64 numbers, 0 to 255"},
+    {"a current page",
+     [](std::string s, const std::string &n) {
+         return beside(
+             s, "<widget class=\"QTabWidget\" name=\"pages\"><property "
+                "name=\"currentIndex\"><number>" +
+                    n + "</number></property><widget class=\"QWidget\" name=\"page1\"/></widget>");
+     },
+     ENGINE_ERR_FORMAT, 25,
+     "widget 'pages' (QTabWidget) has 'currentIndex' = '%1'; the panel takes 0 to 15"},
+    {"a palette's red",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">" +
+                             palette({{"WindowText", n + ",0,0"}}));
+     },
+     ENGINE_ERR_FORMAT, 26,
+     "widget 'portLabel' (QLabel) has a palette the panel does not show on every system, at "
+     "'WindowText: red = %1, not 0 to 255': use WindowText for labels, Text and Base for station "
+     "fields, the same for active and inactive windows"},
+    {"a spacer's width",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<width>0</width>\n       <height>0</height>",
+                         "<width>" + n + "</width>\n       <height>0</height>");
+     },
+     ENGINE_ERR_FORMAT, 373,
+     "spacer 'bottomSpacer' has 'sizeHint.width' = '%1'; the panel takes 0 to 8192"},
+};
 
 } // namespace test
 
@@ -447,8 +880,9 @@ std::string everywhere(std::string text, const std::string &from, const std::str
 // station values.
 std::string above(const std::string &s, const std::string &item) {
     return replaced(s, "   <item>\n    <widget class=\"QGroupBox\" name=\"stationsBox\">",
-                    "   <item>" + item + "</item>\n   <item>\n    <widget class=\"QGroupBox\" "
-                    "name=\"stationsBox\">");
+                    "   <item>" + item +
+                        "</item>\n   <item>\n    <widget class=\"QGroupBox\" "
+                        "name=\"stationsBox\">");
 }
 
 std::string onForm(const std::string &s, const std::string &property) {
@@ -466,15 +900,16 @@ std::string control(const char *cls, const std::string &name, int id, const char
     return "<widget class=\"" + std::string(cls) + "\" name=\"" + name + "\">" +
            "<property name=\"controlId\" stdset=\"0\"><number>" + std::to_string(id) +
            "</number></property>" +
-           (callback ? "<property name=\"callback\" stdset=\"0\"><string>" +
-                           std::string(callback) + "</string></property>"
+           (callback ? "<property name=\"callback\" stdset=\"0\"><string>" + std::string(callback) +
+                           "</string></property>"
                      : std::string());
 }
 
 // The station grid as Designer's form layout: stations 1 to 5, then 6 to
 // 10 below them, each label beside its field; `properties` go on the layout.
 std::string inForm(std::string s, const std::string &properties = "") {
-    s = replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
+    s = replaced(s,
+                 "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
                  "<layout class=\"QFormLayout\" name=\"stationsLayout\">" + properties);
     for (int row = 0; row < 5; ++row) {
         const std::string at = "<item row=\"" + std::to_string(row) + "\" column=\"";
@@ -487,13 +922,15 @@ std::string inForm(std::string s, const std::string &properties = "") {
 
 // The stations on two pages of a tab widget, 1 to 5 and 6 to 10.
 std::string onPages(std::string s) {
-    s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">\n     <property name=\"title\">\n"
-                    "      <string>Station values</string>\n     </property>\n"
-                    "     <layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
-                 "<widget class=\"QTabWidget\" name=\"stationsBox\"><property name=\"currentIndex\">"
-                 "<number>0</number></property><widget class=\"QWidget\" name=\"firstPage\">"
-                 "<attribute name=\"title\"><string>&amp;First stations</string></attribute>"
-                 "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1\">");
+    s = replaced(
+        s,
+        "<widget class=\"QGroupBox\" name=\"stationsBox\">\n     <property name=\"title\">\n"
+        "      <string>Station values</string>\n     </property>\n"
+        "     <layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
+        "<widget class=\"QTabWidget\" name=\"stationsBox\"><property name=\"currentIndex\">"
+        "<number>0</number></property><widget class=\"QWidget\" name=\"firstPage\">"
+        "<attribute name=\"title\"><string>&amp;First stations</string></attribute>"
+        "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1\">");
     s = replaced(s, "      <item row=\"0\" column=\"2\">",
                  "</layout></widget><widget class=\"QWidget\" name=\"lastPage\"><attribute "
                  "name=\"title\"><string>&amp;Last stations</string></attribute><layout "
@@ -511,21 +948,24 @@ std::string onPages(std::string s) {
 // The panel drawn by hand: no layouts, every widget where Designer's
 // geometry puts it, the fields inside a group box placed within it.
 std::string byHand(std::string) {
-    std::string ui = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">"
-                     "<class>OperatorPanel</class><widget class=\"QWidget\" name=\"OperatorPanel\">" +
-                     rect(0, 0, 430, 300) +
-                     "<property name=\"windowTitle\"><string notr=\"true\">Kelvadro</string></property>"
-                     "<property name=\"panelId\" stdset=\"0\"><number>1</number></property>"
-                     "<property name=\"callback\" stdset=\"0\"><string>pnl</string></property>"
-                     "<widget class=\"QLabel\" name=\"portLabel\">" + rect(12, 14, 40, 22) +
-                     "<property name=\"text\"><string>&amp;Port</string></property>"
-                     "<property name=\"buddy\"><cstring>portRing</cstring></property></widget>" +
-                     control("QComboBox", "portRing", 13, nullptr) + rect(60, 12, 220, 26) +
-                     "<property name=\"serialPorts\" stdset=\"0\"><bool>true</bool></property></widget>" +
-                     control("QPushButton", "openButton", 12, "cmdCom") + rect(300, 10, 110, 30) +
-                     "<property name=\"text\"><string>&amp;Open</string></property></widget>"
-                     "<widget class=\"QGroupBox\" name=\"stationsBox\">" + rect(10, 50, 410, 240) +
-                     "<property name=\"title\"><string>Station values</string></property>";
+    std::string ui =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">"
+        "<class>OperatorPanel</class><widget class=\"QWidget\" name=\"OperatorPanel\">" +
+        rect(0, 0, 430, 300) +
+        "<property name=\"windowTitle\"><string notr=\"true\">Kelvadro</string></property>"
+        "<property name=\"panelId\" stdset=\"0\"><number>1</number></property>"
+        "<property name=\"callback\" stdset=\"0\"><string>pnl</string></property>"
+        "<widget class=\"QLabel\" name=\"portLabel\">" +
+        rect(12, 14, 40, 22) +
+        "<property name=\"text\"><string>&amp;Port</string></property>"
+        "<property name=\"buddy\"><cstring>portRing</cstring></property></widget>" +
+        control("QComboBox", "portRing", 13, nullptr) + rect(60, 12, 220, 26) +
+        "<property name=\"serialPorts\" stdset=\"0\"><bool>true</bool></property></widget>" +
+        control("QPushButton", "openButton", 12, "cmdCom") + rect(300, 10, 110, 30) +
+        "<property name=\"text\"><string>&amp;Open</string></property></widget>"
+        "<widget class=\"QGroupBox\" name=\"stationsBox\">" +
+        rect(10, 50, 410, 240) +
+        "<property name=\"title\"><string>Station values</string></property>";
     for (int station = 1; station <= 10; ++station) {
         const int column = station <= 5 ? 0 : 1;
         const int row = (station - 1) % 5;
@@ -567,11 +1007,13 @@ const std::vector<GoodPanel> kGoodPanels = {
              s = replaced(s, "<string>Station &amp;" + digit + "</string>",
                           "<string>스테이션 &amp;" + digit + "</string>");
          }
-         return replaced(s, "<string>Station 1&amp;0</string>", "<string>스테이션 1&amp;0</string>");
+         return replaced(s, "<string>Station 1&amp;0</string>",
+                         "<string>스테이션 1&amp;0</string>");
      }},
     {"a 16 pt font for gloves",
      [](std::string s) {
-         return onForm(s, "<property name=\"font\"><font><pointsize>16</pointsize></font></property>");
+         return onForm(s,
+                       "<property name=\"font\"><font><pointsize>16</pointsize></font></property>");
      }},
     {"a bold heading",
      [](std::string s) {
@@ -583,17 +1025,20 @@ const std::vector<GoodPanel> kGoodPanels = {
      }},
     {"a plain label that shows its tags",
      [](std::string s) {
-         return above(s, "<widget class=\"QLabel\" name=\"heading\"><property name=\"text\">"
-                         "<string>&lt;b&gt; is shown as it is</string></property>"
-                         "<property name=\"textFormat\"><enum>Qt::PlainText</enum></property></widget>");
+         return above(
+             s, "<widget class=\"QLabel\" name=\"heading\"><property name=\"text\">"
+                "<string>&lt;b&gt; is shown as it is</string></property>"
+                "<property name=\"textFormat\"><enum>Qt::PlainText</enum></property></widget>");
      }},
     {"a frame for the stations",
      [](std::string s) {
-         s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">\n     <property name=\"title\">\n"
-                         "      <string>Station values</string>\n     </property>",
-                      "<widget class=\"QFrame\" name=\"stationsBox\">\n"
-                      "<property name=\"frameShape\"><enum>QFrame::StyledPanel</enum></property>\n"
-                      "<property name=\"frameShadow\"><enum>QFrame::Raised</enum></property>");
+         s = replaced(
+             s,
+             "<widget class=\"QGroupBox\" name=\"stationsBox\">\n     <property name=\"title\">\n"
+             "      <string>Station values</string>\n     </property>",
+             "<widget class=\"QFrame\" name=\"stationsBox\">\n"
+             "<property name=\"frameShape\"><enum>QFrame::StyledPanel</enum></property>\n"
+             "<property name=\"frameShadow\"><enum>QFrame::Raised</enum></property>");
          return s;
      }},
     {"lines between port and stations",
@@ -611,10 +1056,11 @@ const std::vector<GoodPanel> kGoodPanels = {
          s = replaced(s, "columnstretch=\"0,1,0,1\"",
                       "columnstretch=\"0,1,0,2\" rowstretch=\"0,0,0,0,0,1\" "
                       "columnminimumwidth=\"80,0,80\" rowminimumheight=\"0,0,0,0,0,30\"");
-         return replaced(s, "      <item row=\"0\" column=\"0\">",
-                         "      <item row=\"5\" column=\"0\" colspan=\"4\"><widget class=\"QLabel\" "
-                         "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
-                         "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
+         return replaced(
+             s, "      <item row=\"0\" column=\"0\">",
+             "      <item row=\"5\" column=\"0\" colspan=\"4\"><widget class=\"QLabel\" "
+             "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
+             "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
      }},
     {"styled station fields",
      [](std::string s) {
@@ -624,62 +1070,73 @@ const std::vector<GoodPanel> kGoodPanels = {
      }},
     {"size limits and spacing",
      [](std::string s) {
-         s = replaced(s, "<widget class=\"QPushButton\" name=\"openButton\">",
-                      "<widget class=\"QPushButton\" name=\"openButton\">\n<property name=\"minimumSize\">"
-                      "<size><width>120</width><height>40</height></size></property>");
-         s = replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station3\">",
-                      "<widget class=\"QDoubleSpinBox\" name=\"station3\">\n<property name=\"maximumSize\">"
-                      "<size><width>90</width><height>16777215</height></size></property>");
-         s = replaced(s, "<layout class=\"QVBoxLayout\" name=\"panelLayout\">",
-                      "<layout class=\"QVBoxLayout\" name=\"panelLayout\">\n<property name=\"spacing\">"
-                      "<number>12</number></property><property name=\"leftMargin\"><number>20</number>"
-                      "</property>");
+         s = replaced(
+             s, "<widget class=\"QPushButton\" name=\"openButton\">",
+             "<widget class=\"QPushButton\" name=\"openButton\">\n<property name=\"minimumSize\">"
+             "<size><width>120</width><height>40</height></size></property>");
+         s = replaced(
+             s, "<widget class=\"QDoubleSpinBox\" name=\"station3\">",
+             "<widget class=\"QDoubleSpinBox\" name=\"station3\">\n<property name=\"maximumSize\">"
+             "<size><width>90</width><height>16777215</height></size></property>");
+         s = replaced(
+             s, "<layout class=\"QVBoxLayout\" name=\"panelLayout\">",
+             "<layout class=\"QVBoxLayout\" name=\"panelLayout\">\n<property name=\"spacing\">"
+             "<number>12</number></property><property name=\"leftMargin\"><number>20</number>"
+             "</property>");
          return s;
      }},
     {"a fixed gap before the Open button",
      [](std::string s) {
-         return replaced(s, "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">",
-                         "<item><spacer name=\"gap\"><property name=\"orientation\"><enum>"
-                         "Qt::Horizontal</enum></property><property name=\"sizeType\"><enum>"
-                         "QSizePolicy::Fixed</enum></property><property name=\"sizeHint\" stdset=\"0\">"
-                         "<size><width>40</width><height>10</height></size></property></spacer></item>\n"
-                         "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">");
+         return replaced(
+             s, "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">",
+             "<item><spacer name=\"gap\"><property name=\"orientation\"><enum>"
+             "Qt::Horizontal</enum></property><property name=\"sizeType\"><enum>"
+             "QSizePolicy::Fixed</enum></property><property name=\"sizeHint\" stdset=\"0\">"
+             "<size><width>40</width><height>10</height></size></property></spacer></item>\n"
+             "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">");
      }},
     {"laid out by hand", byHand},
     {"stations in a form layout", [](std::string s) { return inForm(s); }},
     {"stations on two pages", onPages},
     {"group boxes inside each other",
      [](std::string s) {
-         s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
-                      "<widget class=\"QGroupBox\" name=\"lineBox\"><property name=\"title\"><string>"
-                      "Line 3</string></property><layout class=\"QVBoxLayout\" name=\"lineLayout\"><item>"
-                      "<widget class=\"QGroupBox\" name=\"stationsBox\">");
-         return replaced(s, "     </layout>\n    </widget>\n   </item>\n   <item>\n    <spacer",
-                         "     </layout>\n    </widget></item></layout></widget>\n   </item>\n   <item>\n"
-                         "    <spacer");
+         s = replaced(
+             s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+             "<widget class=\"QGroupBox\" name=\"lineBox\"><property name=\"title\"><string>"
+             "Line 3</string></property><layout class=\"QVBoxLayout\" name=\"lineLayout\"><item>"
+             "<widget class=\"QGroupBox\" name=\"stationsBox\">");
+         return replaced(
+             s, "     </layout>\n    </widget>\n   </item>\n   <item>\n    <spacer",
+             "     </layout>\n    </widget></item></layout></widget>\n   </item>\n   <item>\n"
+             "    <spacer");
      }},
     {"a palette on a label and on the stations' box",
      [](std::string s) {
          s = replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
-                      "<widget class=\"QLabel\" name=\"portLabel\">" + palette({{"WindowText", "0,0,128"}}));
+                      "<widget class=\"QLabel\" name=\"portLabel\">" +
+                          palette({{"WindowText", "0,0,128"}}));
          return replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
                          "<widget class=\"QGroupBox\" name=\"stationsBox\">" +
                              palette({{"Text", "128,0,0"}, {"Base", "255,255,224"}}));
      }},
     {"a form with labels at the right, fields at their size and a note across",
      [](std::string s) {
-         s = inForm(s, "<property name=\"labelAlignment\"><set>Qt::AlignRight|Qt::AlignTrailing|"
-                       "Qt::AlignVCenter</set></property><property name=\"fieldGrowthPolicy\"><enum>"
-                       "QFormLayout::FieldsStayAtSizeHint</enum></property><property name=\"formAlignment\">"
-                       "<set>Qt::AlignHCenter|Qt::AlignVCenter</set></property>"
-                       "<property name=\"verticalSpacing\"><number>10</number></property>");
-         s = replaced(s, "<widget class=\"QLabel\" name=\"stationLabel10\">",
-                      "<widget class=\"QLabel\" name=\"stationLabel10\"><property name=\"font\"><font>"
-                      "<pointsize>14</pointsize></font></property>");
-         return replaced(s, "      <item row=\"0\" column=\"0\">",
-                         "      <item row=\"10\" column=\"0\" colspan=\"2\"><widget class=\"QLabel\" "
-                         "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
-                         "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
+         s = inForm(
+             s,
+             "<property name=\"labelAlignment\"><set>Qt::AlignRight|Qt::AlignTrailing|"
+             "Qt::AlignVCenter</set></property><property name=\"fieldGrowthPolicy\"><enum>"
+             "QFormLayout::FieldsStayAtSizeHint</enum></property><property name=\"formAlignment\">"
+             "<set>Qt::AlignHCenter|Qt::AlignVCenter</set></property>"
+             "<property name=\"verticalSpacing\"><number>10</number></property>");
+         s = replaced(
+             s, "<widget class=\"QLabel\" name=\"stationLabel10\">",
+             "<widget class=\"QLabel\" name=\"stationLabel10\"><property name=\"font\"><font>"
+             "<pointsize>14</pointsize></font></property>");
+         return replaced(
+             s, "      <item row=\"0\" column=\"0\">",
+             "      <item row=\"10\" column=\"0\" colspan=\"2\"><widget class=\"QLabel\" "
+             "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
+             "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
      }},
 };
 

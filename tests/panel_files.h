@@ -12,20 +12,65 @@
 namespace test {
 
 // Each broken panel fails with a negative result and one line on stderr that
-// names the file and the reason.
+// names the file, the line and the whole reason.
 struct BadPanel {
     const char *name;
     // Turns the shipped panel into the broken one; nullptr: no file at all.
     std::string (*make)(std::string shipped);
     int result;
-    const char *reason;
+    // The line of the file the reason names; 0: the whole file; -1: the
+    // system's XML reader finds the fault, and says it in its own words at
+    // the line where it stops reading.
+    int line;
+    const char *reason; // whole, as it follows the file and line
 };
+
+// The engine's line on stderr for a broken panel written as `file`, from
+// the file's name on: "file:line: reason".
+std::string ExpectedReport(int line, const std::string &reason, const std::string &file);
+// Whether `err` is that one line, after the program's name and the
+// file's folder.
+bool ReportMatches(int line, const std::string &reason, const std::string &file,
+                   const std::string &err);
+
 
 inline void PrintTo(const BadPanel &bad, std::ostream *out) {
     *out << bad.name;
 }
 
 extern const std::vector<BadPanel> kBadPanels;
+
+// A bound of what a file may hold: the file at it loads on every engine,
+// the file one past it is refused, with `line` and `reason` as a BadPanel.
+struct PanelAtBound {
+    const char *name;
+    std::string (*at)(std::string shipped);
+    std::string (*past)(std::string shipped);
+    int line;
+    const char *reason;
+};
+extern const std::vector<PanelAtBound> kPanelsAtBounds;
+inline void PrintTo(const PanelAtBound &bound, std::ostream *out) {
+    *out << bound.name;
+}
+
+// Each whole number the panel reads, written past 31 and past 32 bits:
+// refused on every engine with the number as the file writes it (%1 in
+// `reason`), never read as another.
+struct NumberPanel {
+    const char *name;
+    std::string (*make)(std::string shipped, const std::string &number);
+    int result;
+    int line;
+    const char *reason;
+};
+extern const std::vector<NumberPanel> kNumberPanels;
+inline void PrintTo(const NumberPanel &panel, std::ostream *out) {
+    *out << panel.name;
+}
+extern const char *const kWideNumbers[2];
+// A number panel's reason, for one number.
+std::string NumberReason(const NumberPanel &panel, const std::string &number);
 
 // A file drawn in Designer the way integrators redraw the shipped one.
 struct GoodPanel {

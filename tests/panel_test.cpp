@@ -1,6 +1,6 @@
 // The engine with the shipped panel and with broken panel files.
-#include "support.h"
 #include "panel_files.h"
+#include "support.h"
 
 #include "link/panel.h"
 
@@ -207,15 +207,73 @@ TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
     const int result = load(path);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, bad.result) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("Kelvadro.uir"), std::string::npos) << err;
-    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
+    EXPECT_TRUE(test::ReportMatches(bad.line, bad.reason, "Kelvadro.uir", err))
+        << "got:      " << err
+        << "expected: " << test::ExpectedReport(bad.line, bad.reason, "Kelvadro.uir");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(test::kBadPanels),
                          [](const testing::TestParamInfo<BadPanel> &row) {
                              return test::testName(row.param.name);
                          });
+
+// What a file may hold is bounded; at each bound the panel loads, one past
+// it the file is refused with the bound in the reason.
+class BoundPanelTest : public PanelTest, public testing::WithParamInterface<test::PanelAtBound> {};
+
+TEST_P(BoundPanelTest, LoadsAtTheBoundAndIsRefusedOnePast) {
+    const test::PanelAtBound &bound = GetParam();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Kelvadro.uir").toStdString();
+    const std::string shipped = test::readFile(shippedPanelPath());
+    test::writeFile(path, bound.at(shipped));
+    testing::internal::CaptureStderr();
+    const int loaded = load(path);
+    const std::string atBound = testing::internal::GetCapturedStderr();
+    EXPECT_GT(loaded, 0) << atBound;
+    if (handle_ > 0)
+        DiscardPanel(handle_);
+    handle_ = -1;
+    test::writeFile(path, bound.past(shipped));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load(path), ENGINE_ERR_FORMAT);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(test::ReportMatches(bound.line, bound.reason, "Kelvadro.uir", err))
+        << "got:      " << err
+        << "expected: " << test::ExpectedReport(bound.line, bound.reason, "Kelvadro.uir");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, BoundPanelTest, testing::ValuesIn(test::kPanelsAtBounds),
+                         [](const testing::TestParamInfo<test::PanelAtBound> &row) {
+                             return test::testName(row.param.name);
+                         });
+
+// Every whole number the panel reads, past 31 and past 32 bits: refused
+// with the number the file writes, on a system whose long has 32 bits too.
+class NumberPanelTest
+    : public PanelTest,
+      public testing::WithParamInterface<std::tuple<test::NumberPanel, const char *>> {};
+
+TEST_P(NumberPanelTest, IsRefusedWithTheNumberAsWritten) {
+    const auto &[panel, number] = GetParam();
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Kelvadro.uir").toStdString();
+    test::writeFile(path, panel.make(test::readFile(shippedPanelPath()), number));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load(path), panel.result);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string reason = test::NumberReason(panel, number);
+    EXPECT_TRUE(test::ReportMatches(panel.line, reason, "Kelvadro.uir", err))
+        << "got:      " << err
+        << "expected: " << test::ExpectedReport(panel.line, reason, "Kelvadro.uir");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberPanelTest,
+    testing::Combine(testing::ValuesIn(test::kNumberPanels), testing::ValuesIn(test::kWideNumbers)),
+    [](const testing::TestParamInfo<std::tuple<test::NumberPanel, const char *>> &row) {
+        return test::testName(std::get<0>(row.param).name) + "_" + std::get<1>(row.param);
+    });
 
 TEST_F(PanelTest, ADirectoryIsNotAPanelFile) {
     QTemporaryDir dir;

@@ -2,9 +2,9 @@
 // system the program is built for: what a field takes and shows, what a
 // panel file's properties mean, the ring's list and Windows port names.
 #include "platform/field_text.h"
-#include "platform/panel_rules.h"
-#include "platform/panel_style.h"
-#include "platform/panel_vocabulary.h"
+#include "platform/panel/rules.h"
+#include "platform/panel/style.h"
+#include "platform/panel/vocabulary.h"
 #include "platform/ring_rules.h"
 #include "platform/win32/port_names.h"
 
@@ -245,13 +245,13 @@ TEST(PanelRules, RefusesWithTheReason) {
          ENGINE_ERR_FORMAT, "control ID 11 is used twice"},
         {"text as an ID", [](PanelForm &f) { f.widgets[2].controlId = given("thirteen"); },
          ENGINE_ERR_FORMAT,
-         "widget 'portRing' (QComboBox) has control ID 'thirteen'; it must be a positive number"},
+         "widget 'portRing' (QComboBox) has control ID 'thirteen'; the panel takes 1 to 2147483647"},
         {"zero as an ID", [](PanelForm &f) { f.widgets[2].controlId = given("0"); },
          ENGINE_ERR_FORMAT,
-         "widget 'portRing' (QComboBox) has control ID '0'; it must be a positive number"},
+         "widget 'portRing' (QComboBox) has control ID '0'; the panel takes 1 to 2147483647"},
         {"a yes as an ID", [](PanelForm &f) { f.widgets[2].controlId = given("true", true); },
          ENGINE_ERR_FORMAT,
-         "widget 'portRing' (QComboBox) has control ID 'true'; it must be a positive number"},
+         "widget 'portRing' (QComboBox) has control ID 'true'; the panel takes 1 to 2147483647"},
         {"a label as a control", [](PanelForm &f) { f.widgets[0].controlId = given("40"); },
          ENGINE_ERR_TYPE,
          "widget 'label' (QLabel) cannot be a control: use QDoubleSpinBox, QPushButton or "
@@ -276,29 +276,32 @@ TEST(PanelStyle, ReadsTheSubsetBothEnginesShowAndNothingElse) {
         const char *error; // nullptr: taken
         std::uint32_t fieldBackground; // 0: none
         int fieldPoints;
-        int labelBold;
+        int labelWeight; // 0: not set
     } cases[] = {
-        {"background-color: #ffffe0; font-size: 18pt", nullptr, 0xffffe0, 18, -1},
+        {"background-color: #ffffe0; font-size: 18pt", nullptr, 0xffffe0, 18, 0},
         {"QDoubleSpinBox { font-size: 18pt; background-color: #ffffe0 }", nullptr, 0xffffe0, 18,
-         -1},
+         0},
         {"QLabel, #station4 { background-color: rgb(1, 2, 3); font-weight: bold }", nullptr,
-         0x010203, 0, 1},
+         0x010203, 0, 700},
         {"#station4 { background-color: #fff } QDoubleSpinBox { background-color: red }", nullptr,
-         0xffffff, 0, -1}, // the name outweighs the class, whatever the order
-        {"* { font-weight: 700 } QLabel { font-weight: normal }", nullptr, 0, 0, 0},
-        {"QDoubleSpinBox#station4 { font-size: 12pt }", nullptr, 0, 12, -1},
-        {"QDoubleSpinBox#station9 { font-size: 12pt }", nullptr, 0, 0, -1},
-        {"border: 1px solid red", "border: 1px solid red", 0, 0, -1},
-        {"QDoubleSpinBox:focus { color: red }", "QDoubleSpinBox:focus", 0, 0, -1},
-        {"QWidget { color: red }", "QWidget", 0, 0, -1},
-        {"QFrame { color: red }", "QFrame", 0, 0, -1}, // a QLabel is a QFrame
-        {"QGroupBox QLabel { color: red }", "QGroupBox QLabel", 0, 0, -1},
-        {"color: #12345", "color: #12345", 0, 0, -1},
-        {"color: rgb(1, 2, 300)", "color: rgb(1, 2, 300)", 0, 0, -1},
-        {"font-size: 1000pt", "font-size: 1000pt", 0, 0, -1},
-        {"font-weight: 650", "font-weight: 650", 0, 0, -1},
-        {"QLabel { color: red", "QLabel { color: red", 0, 0, -1},
-        {"/* a note */ color: red", "/*", 0, 0, -1},
+         0xffffff, 0, 0}, // the name outweighs the class, whatever the order
+        {"* { font-weight: 700 } QLabel { font-weight: normal }", nullptr, 0, 0, 400},
+        {"QLabel { font-weight: 300 }", nullptr, 0, 0, 300},
+        {"QLabel { font-weight: 600 }", nullptr, 0, 0, 600},
+        {"QDoubleSpinBox#station4 { font-size: 12pt }", nullptr, 0, 12, 0},
+        {"QDoubleSpinBox#station9 { font-size: 12pt }", nullptr, 0, 0, 0},
+        {"border: 1px solid red", "border: 1px solid red", 0, 0, 0},
+        {"QDoubleSpinBox:focus { color: red }", "QDoubleSpinBox:focus", 0, 0, 0},
+        {"QWidget { color: red }", "QWidget", 0, 0, 0},
+        {"QFrame { color: red }", "QFrame", 0, 0, 0}, // a QLabel is a QFrame
+        {"QGroupBox QLabel { color: red }", "QGroupBox QLabel", 0, 0, 0},
+        {"color: #12345", "color: #12345", 0, 0, 0},
+        {"color: rgb(1, 2, 300)", "color: rgb(1, 2, 300)", 0, 0, 0},
+        {"font-size: 1000pt", "font-size: 1000pt (1pt to 144pt, or 1px to 192px)", 0, 0, 0},
+        {"font-size: 200px", "font-size: 200px (1pt to 144pt, or 1px to 192px)", 0, 0, 0},
+        {"font-weight: 650", "font-weight: 650 (normal, bold, or 100 to 900 in hundreds)", 0, 0, 0},
+        {"QLabel { color: red", "QLabel { color: red", 0, 0, 0},
+        {"/* a note */ color: red", "/*", 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sheet);
@@ -313,7 +316,7 @@ TEST(PanelStyle, ReadsTheSubsetBothEnginesShowAndNothingElse) {
         const PanelStyle field = PanelStyleFor(rules, "QDoubleSpinBox", "station4");
         EXPECT_EQ(field.hasBackground ? field.background : 0u, c.fieldBackground);
         EXPECT_EQ(field.pointSize, c.fieldPoints);
-        EXPECT_EQ(PanelStyleFor(rules, "QLabel", "portLabel").bold, c.labelBold);
+        EXPECT_EQ(PanelStyleFor(rules, "QLabel", "portLabel").weight, c.labelWeight);
     }
 }
 

@@ -267,10 +267,6 @@
         <translation>%1에 콜백은 있지만 &apos;%2&apos;이(가) 없습니다</translation>
     </message>
     <message>
-        <source>%1 has control ID &apos;%2&apos;; it must be a positive number</source>
-        <translation>%1의 컨트롤 ID가 &apos;%2&apos;입니다; 양의 정수여야 합니다</translation>
-    </message>
-    <message>
         <source>control ID %1 is used twice</source>
         <translation>컨트롤 ID %1이(가) 두 번 쓰였습니다</translation>
     </message>
@@ -383,10 +379,6 @@
         <translation>%1이(가) 가리키는 &apos;%2&apos;은(는) 폼의 위젯이 아닙니다</translation>
     </message>
     <message>
-        <source>more than %1 widgets; a panel is one screen</source>
-        <translation>위젯이 %1개보다 많습니다; 패널은 한 화면입니다</translation>
-    </message>
-    <message>
         <source>%1 has a style sheet the panel does not show on every system, at &apos;%2&apos;: use color, background-color, font-size and font-weight, by class or by #name</source>
         <translation>%1의 스타일 시트를 패널이 모든 시스템에서 표시할 수 없습니다(&apos;%2&apos;): 클래스나 #이름으로 color, background-color, font-size, font-weight를 쓰십시오</translation>
     </message>
@@ -395,16 +387,8 @@
         <translation>%1의 스타일 시트가 %2에 색을 입히지만 패널은 모든 시스템에서 이를 칠할 수 없습니다: 폼, 레이블, 스테이션 필드에만 색을 쓰십시오</translation>
     </message>
     <message>
-        <source>widgets and layouts nested more than %1 deep</source>
-        <translation>위젯과 레이아웃이 %1단계보다 깊게 중첩되어 있습니다</translation>
-    </message>
-    <message>
         <source>%1 is not a layout the panel lays out: use QVBoxLayout, QHBoxLayout, QGridLayout or QFormLayout</source>
         <translation>%1은(는) 패널이 배치하는 레이아웃이 아닙니다: QVBoxLayout, QHBoxLayout, QGridLayout 또는 QFormLayout을 쓰십시오</translation>
-    </message>
-    <message>
-        <source>%1 has two items in row %2, column %3, where Qt shows only one</source>
-        <translation>%1의 %2행 %3열에 항목이 둘 있으나 Qt는 하나만 보여 줍니다</translation>
     </message>
     <message>
         <source>&lt;%1&gt; has the attribute &apos;%2&apos;, which the panel does not read</source>
@@ -457,6 +441,62 @@
     <message>
         <source>the form was made for %1, not C++: make it anew as a C++ form</source>
         <translation>이 폼은 C++가 아니라 %1용으로 만들어졌습니다: C++ 폼으로 새로 만드십시오</translation>
+    </message>
+    <message>
+        <source>the file is XML %1; the panel reads XML 1.0, as Designer writes it</source>
+        <translation>파일이 XML %1입니다; 패널은 Designer가 쓰는 대로 XML 1.0을 읽습니다</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; belongs to a namespace, which Designer does not write</source>
+        <translation>&apos;%1&apos;은(는) 네임스페이스에 속하며, Designer는 네임스페이스를 쓰지 않습니다</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt; holds the text &apos;%2&apos;, where Designer writes none</source>
+        <translation>&lt;%1&gt;에 텍스트 &apos;%2&apos;이(가) 있습니다; Designer는 그곳에 텍스트를 쓰지 않습니다</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt; has no name</source>
+        <translation>&lt;%1&gt;에 이름이 없습니다</translation>
+    </message>
+    <message>
+        <source>%1 is in row %2, column %3 of %4, which holds another item there: Qt shows only one</source>
+        <translation>%1은(는) %4의 %2행 %3열에 있는데, 그곳에 다른 항목이 있습니다: Qt는 하나만 표시합니다</translation>
+    </message>
+    <message>
+        <source>%1 is past the first %2 widgets; a panel is one screen</source>
+        <translation>%1은(는) 처음 %2개 위젯을 넘어섭니다; 패널은 한 화면입니다</translation>
+    </message>
+    <message>
+        <source>%1 is nested more than %2 deep in widgets and layouts</source>
+        <translation>%1은(는) 위젯과 레이아웃 안에 %2단계보다 깊이 들어 있습니다</translation>
+    </message>
+    <message>
+        <source>&lt;zorder&gt; names &apos;%1&apos; twice</source>
+        <translation>&lt;zorder&gt;가 &apos;%1&apos;을(를) 두 번 가리킵니다</translation>
+    </message>
+    <message>
+        <source>&lt;tabstops&gt; names &apos;%1&apos; twice</source>
+        <translation>&lt;tabstops&gt;가 &apos;%1&apos;을(를) 두 번 가리킵니다</translation>
+    </message>
+    <message>
+        <source>%1 holds &lt;item&gt;, which only a QComboBox has: remove the items</source>
+        <translation>%1에 &lt;item&gt;이 있는데, 이는 QComboBox만 가집니다: 항목을 지우십시오</translation>
+    </message>
+    <message>
+        <source>%1 has control ID &apos;%2&apos;; the panel takes 1 to 2147483647</source>
+        <translation>%1의 컨트롤 ID가 &apos;%2&apos;입니다; 패널은 1부터 2147483647까지 받습니다</translation>
+    </message>
+    <message>
+        <source>the reference &apos;%1&apos; stands for a character the systems&apos; XML readers read apart: write the character itself, or leave it out</source>
+        <translation>참조 &apos;%1&apos;은(는) 시스템마다 XML 리더가 다르게 읽는 문자를 나타냅니다: 문자를 그대로 쓰거나 빼십시오</translation>
+    </message>
+    <message>
+        <source>a name or markup outside ASCII, which Designer does not write</source>
+        <translation>ASCII 밖의 이름이나 마크업이 있는데, Designer는 이를 쓰지 않습니다</translation>
+    </message>
+    <message>
+        <source>a line break inside an attribute&apos;s value, which Designer does not write: keep the value on one line</source>
+        <translation>속성 값 안에 줄바꿈이 있는데, Designer는 이를 쓰지 않습니다: 값을 한 줄로 쓰십시오</translation>
     </message>
 </context>
 <context>

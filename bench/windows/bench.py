@@ -11,8 +11,13 @@
   commit to wire  a frame through the engine's ComWrt -> its last byte at the
                   far end of a pty behind COM7, against a bare WriteFile of the
                   same bytes on the same line (line_probe.exe)
+  largest file    the largest panel file the program loads (made by
+                  largest_panel.exe from the shipped panel): process start ->
+                  the panel's window mapped, and -> its first paint, against
+                  the program with the shipped panel, started in turn
 
-usage: bench.py BUILD_WINDOWS [ROUNDS]
+usage: bench.py BUILD_WINDOWS [ROUNDS] [--largest]
+  --largest       the largest file's rows alone
 """
 import os
 import shutil
@@ -24,6 +29,9 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
+# The largest legal panel file, read, built and on screen: wine starts the
+# shipped panel in about 240 ms, three times Linux's start.
+LARGEST_GOAL_MS = 1500
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 from xsession import frame, plug  # noqa: E402
 import select  # noqa: E402
@@ -31,11 +39,22 @@ from Xlib import X, display as xdisplay  # noqa: E402
 from Xlib.ext import damage  # noqa: E402
 
 
+def titled(window, title):
+    """Whether the window's title is `title`, or begins with it where
+    `title` ends in "*"."""
+    name = window.get_wm_name()
+    if isinstance(name, bytes):
+        name = name.decode("utf-8", "replace")
+    if name is None:
+        return False
+    return name.startswith(title[:-1]) if title.endswith("*") else name == title
+
+
 def mapped(x, title):
     """Whether a viewable top-level window with this title is on screen."""
     for window in x.screen().root.query_tree().children:
         try:
-            if window.get_wm_name() == title and \
+            if titled(window, title) and \
                     window.get_attributes().map_state == X.IsViewable:
                 return True
         except Exception:  # a window that went away while we looked
@@ -51,7 +70,7 @@ def resident_kib(pid):
     return 0
 
 
-def start_up(wine, env, x, program, title, cwd, memory=None, painted=None):
+def start_up(wine, env, x, program, title, cwd, memory=None, painted=None, limit=30):
     """Milliseconds to the window mapped; the first paint's into `painted`.
 
     Every new top-level window is watched for drawing from its creation on
@@ -64,7 +83,9 @@ def start_up(wine, env, x, program, title, cwd, memory=None, painted=None):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shown = drawn = None
     while shown is None or drawn is None:
-        if time.monotonic() - started > 30:
+        if time.monotonic() - started > limit:
+            os.killpg(app.pid, signal.SIGKILL)
+            app.wait()
             raise RuntimeError("no window titled " + title)
         while x.pending_events():
             event = x.next_event()
@@ -89,9 +110,54 @@ def start_up(wine, env, x, program, title, cwd, memory=None, painted=None):
     return (shown - started) * 1000
 
 
+def largest(wine, env, x, build, work, rounds):
+    """The largest file's rows: the program beside it in a folder of its own,
+    started in turn with the program beside the shipped panel, at the
+    desktop's DPI as it stands."""
+    folder = os.path.join(work, "largest")
+    os.mkdir(folder)
+    exe = os.path.join(folder, "kelvadro.exe")
+    shutil.copy(os.path.join(build, "kelvadro.exe"), exe)
+    shutil.copy(os.path.join(build, "Kelvadro.uir"), os.path.join(folder, "shipped.uir"))
+    subprocess.run(wine + ["run", os.path.join(build, "bench", "windows", "largest_panel.exe"),
+                           "shipped.uir", "Kelvadro.uir"],
+                   env=env, cwd=folder, check=True, stdout=subprocess.DEVNULL)
+    os.unlink(os.path.join(folder, "shipped.uir"))
+    size = os.path.getsize(os.path.join(folder, "Kelvadro.uir"))
+    shipped = os.path.join(work, "kelvadro.exe")
+    # Its title is the longest a file may give, beginning with the name.
+    title = "Kelvadro*"
+    times = {exe: [], shipped: []}
+    paints = {exe: [], shipped: []}
+    memory = {exe: [], shipped: []}
+    start_up(wine, env, x, exe, title, folder, limit=120)  # warm both once
+    start_up(wine, env, x, shipped, "Kelvadro", work)
+    for i in range(rounds):
+        pair = [(exe, title, folder), (shipped, "Kelvadro", work)]
+        for program, name, cwd in (pair if i % 2 == 0 else reversed(pair)):
+            times[program].append(start_up(wine, env, x, program, name, cwd, memory[program],
+                                           paints[program], limit=120))
+    shown, paint = statistics.median(times[exe]), statistics.median(paints[exe])
+    return [
+        "| largest panel file (%d bytes), start-up to the window shown, median of %d | "
+        "%.1f ms | %.1f ms (shipped panel) | under %d ms | %s |"
+        % (size, rounds, shown, statistics.median(times[shipped]), LARGEST_GOAL_MS,
+           "met" if shown < LARGEST_GOAL_MS else "MISSED"),
+        "| largest panel file, start-up to the first paint, median of %d | "
+        "%.1f ms | %.1f ms (shipped panel) | under %d ms | %s |"
+        % (rounds, paint, statistics.median(paints[shipped]), LARGEST_GOAL_MS,
+           "met" if paint < LARGEST_GOAL_MS else "MISSED"),
+        "| largest panel file, resident size once shown | %d KiB | %d KiB (shipped panel) | | |"
+        % (statistics.median(memory[exe]), statistics.median(memory[shipped])),
+    ]
+
+
 def main():
-    build = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+    args = [a for a in sys.argv[1:] if a != "--largest"]
+    only_largest = len(args) < len(sys.argv) - 1
+    build = os.path.abspath(args[0])
+    rounds = int(args[1]) if len(args) > 1 else 15
+    largest_rounds = rounds if only_largest and len(args) > 1 else 5
     state = os.path.join(build, "bench-wine")
     wine = ["sh", os.path.join(here, "..", "..", "tests", "windows", "wine.sh"), state]
     subprocess.run(wine + ["start"], check=True, stdout=subprocess.DEVNULL)
@@ -119,7 +185,7 @@ def main():
         while not mapped(x, "Untitled - Notepad") and time.monotonic() - started < 60:
             time.sleep(0.05)
         rows = []
-        for dpi in (96, 192):
+        for dpi in () if only_largest else (96, 192):
             # The DPI of a Windows desktop, for programs started from now on.
             subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
                                    "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
@@ -140,8 +206,14 @@ def main():
         subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
                                "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f"],
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        large = largest(wine, env, x, build, work, largest_rounds)
         os.killpg(keeper.pid, signal.SIGKILL)
         keeper.wait()
+        if only_largest:
+            print("| figure | kelvadro.exe | floor | goal | |")
+            print("|---|---|---|---|---|")
+            print("\n".join(large))
+            return 0
 
         link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com7")
         master = plug(link)
@@ -200,6 +272,7 @@ def main():
               "floor + 0.5 ms | %s |" % (wire, wire_floor, verdict(wire <= wire_floor + 0.5)))
         print("| size of kelvadro.exe (static, no debug information) | %d KiB | | | |"
               % (size // 1024))
+        print("\n".join(large))
         return 0
     finally:
         if link and os.path.lexists(link):

@@ -5,8 +5,8 @@
 #include "platform/qt/panel_pages.h"
 #include "platform/qt/port_ring.h"
 #include "platform/panel_registry.h"
-#include "platform/panel_rules.h"
-#include "platform/panel_vocabulary.h"
+#include "platform/panel/read.h"
+#include "platform/xml_reader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,48 +86,23 @@ class PanelEvents : public QObject {
     int handle_;
 };
 
-// A property as the shared rules read it.
-PanelValue valueOf(const QVariant &property) {
-    PanelValue value;
-    value.present = property.isValid();
-    value.text = property.toString().toStdString();
-    value.isBool = property.typeId() == QMetaType::Bool;
-    return value;
-}
-
-// Reads the engine's properties off a freshly built form into *panel.
-// Returns 0, or an error code with *why set.
-int bindPanel(QWidget *form, int panelId, Panel *panel, QString *why) {
-    PanelForm described;
-    described.className = form->metaObject()->className();
-    described.panelId = valueOf(form->property(PANEL_PROPERTY_PANEL_ID));
-    described.callback = valueOf(form->property(PANEL_PROPERTY_CALLBACK));
-    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
-    for (QWidget *widget : widgets) {
-        PanelWidget w;
-        // The engine's own widgets stand for the Designer classes they replace.
-        w.className = dynamic_cast<NumericField *>(widget) ? "QDoubleSpinBox"
-                      : dynamic_cast<PortRing *>(widget)   ? "QComboBox"
-                                                           : widget->metaObject()->className();
-        w.objectName = widget->objectName().toStdString();
-        w.controlId = valueOf(widget->property(PANEL_PROPERTY_CONTROL_ID));
-        w.callback = valueOf(widget->property(PANEL_PROPERTY_CALLBACK));
-        described.widgets.push_back(w);
-    }
-    BoundPanel bound;
-    Reason reason;
-    const int rc = PanelBind(described, panelId, registered.data(), registered.size(), &bound,
-                             &reason);
-    if (rc < 0) {
-        *why = engineReason("PanelFile", reason);
-        return rc;
-    }
+// Gives the panel the widgets of the controls the file's description
+// binds: names, IDs and callbacks come from the file, as on every engine;
+// Qt is asked only for the widget of a name.
+// False when the toolkit built no widget of a control's name.
+bool bindPanel(QWidget *form, const Form &file, const BoundPanel &bound, Panel *panel) {
+    std::vector<const FormWidget *> widgets;
+    FormDescribe(file, &widgets);
     panel->window = form;
     panel->callback = bound.callback;
-    for (const BoundControl &control : bound.controls)
-        panel->controls[control.id] = Control{widgets[int(control.widget)], control.kind,
-                                              control.callback};
-    return 0;
+    for (const BoundControl &control : bound.controls) {
+        const QString name = QString::fromStdString(widgets[control.widget]->name);
+        QWidget *widget = form->findChild<QWidget *>(name);
+        if (!widget)
+            return false;
+        panel->controls[control.id] = Control{widget, control.kind, control.callback};
+    }
+    return true;
 }
 
 void connectPanel(int handle, Panel *panel, const Form &file) {
@@ -148,7 +123,8 @@ void connectPanel(int handle, Panel *panel, const Form &file) {
             break;
         case ControlKind::Ring: {
             auto *ring = static_cast<PortRing *>(control.window.data());
-            ring->adoptItems();
+            const FormWidget *source = FormFind(file.top, ring->objectName().toStdString());
+            ring->adoptItems(source && FormText(*source, PANEL_PROPERTY_SERIAL_PORTS) == "true");
             QObject::connect(ring, qOverload<int>(&QComboBox::activated),
                              [handle, id] { panels.commit(handle, id); });
             break;
@@ -175,16 +151,19 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     }
     QString path;
     QByteArray data;
-    Form file;
-    const int read = engineReadPanelFile(name, &data, &file, &path);
+    const int read = engineReadPanelFile(name, &data, &path);
     if (read < 0)
         return read;
-    // What the file asks for is checked before the toolkit sees any of it.
+    // What the file means is decided before the toolkit sees any of it.
+    Form file;
+    BoundPanel bound;
     Reason reason;
-    const int checked = PanelCheck(file, &reason);
-    if (checked < 0) {
-        engineReport(path, engineReason("PanelFile", reason));
-        return checked;
+    const int judged = PanelJudge(data.toStdString(), engineXmlRead, panelId, registered.data(),
+                                  registered.size(), &file, &bound, &reason);
+    if (judged < 0) {
+        engineReport(QString::fromStdString(PanelWhere(path.toStdString(), reason)),
+                     engineReason("PanelFile", reason));
+        return judged;
     }
     QWidget *form = engineBuildForm(data, path);
     if (!form)
@@ -192,12 +171,10 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     enginePagesWire(form);
 
     Panel panel;
-    QString why;
-    const int rc = bindPanel(form, panelId, &panel, &why);
-    if (rc < 0) {
+    if (!bindPanel(form, file, bound, &panel)) {
         delete form;
-        engineReport(path, why);
-        return rc;
+        engineReport(path, QCoreApplication::translate("PanelFile", PanelReasons::kNotUsable));
+        return ENGINE_ERR_FORMAT;
     }
     const int handle = panels.add(panel);
     connectPanel(handle, panels.find(handle), file);

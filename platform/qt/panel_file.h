@@ -1,8 +1,6 @@
 // Panel files, inside platform/: reading one and building its form.
 //
-//   engineReadPanelFile  find a panel file by name, read it, and read it as
-//                        a form: well-formed XML with a <ui> root and no
-//                        document type
+//   engineReadPanelFile  find a panel file by name and read its bytes
 //   engineBuildForm      build the form, station fields and port rings as
 //                        the engine's own widgets
 //
@@ -11,14 +9,12 @@
 #ifndef KELVADRO_PLATFORM_PANEL_FILE_H
 #define KELVADRO_PLATFORM_PANEL_FILE_H
 
-#include "platform/panel_form.h"
-
 #include <QByteArray>
 #include <QString>
 
 class QWidget;
 
-int engineReadPanelFile(const QString &name, QByteArray *data, Form *form, QString *path);
+int engineReadPanelFile(const QString &name, QByteArray *data, QString *path);
 QWidget *engineBuildForm(QByteArray &data, const QString &path);
 
 #endif

@@ -2,7 +2,6 @@
 
 #include "platform/qt/engine_qt.h"
 #include "platform/qt/virtual_lines.h"
-#include "platform/panel_rules.h"
 #include "platform/ring_rules.h"
 
 #include <QSignalBlocker>
@@ -20,11 +19,11 @@ PortRing::~PortRing() {
         listing_.wait();
 }
 
-void PortRing::adoptItems() {
+void PortRing::adoptItems(bool listsPorts) {
     fileItems_.clear();
     for (int i = 0; i < count(); ++i)
         fileItems_.append(itemText(i));
-    listsPorts_ = property(PANEL_PROPERTY_SERIAL_PORTS).toBool();
+    listsPorts_ = listsPorts;
     if (count() > 0)
         setCurrentIndex(0);
 }

@@ -18,8 +18,9 @@ class PortRing : public QComboBox {
     ~PortRing() override;
 
     // Takes the items loaded from the panel file as the fixed head of the
-    // list; the ports found are added once the ring is painted.
-    void adoptItems();
+    // list; with `listsPorts` (the file's serialPorts), the ports found are
+    // added once the ring is painted.
+    void adoptItems(bool listsPorts);
     // The file's items, then the found devices (paths) that are not the
     // same device as one listed before. The selection stays; a selected
     // device that has gone stays listed and selected, and the ring says it

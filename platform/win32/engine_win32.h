@@ -10,7 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/field_text.h"
-#include "platform/panel_rules.h"
+#include "platform/panel/rules.h"
 
 #include <functional>
 #include <string>

@@ -4,10 +4,12 @@
 #include "platform/win32/panel_state.h"
 
 #include "platform/panel_registry.h"
-#include "platform/panel_vocabulary.h"
+#include "platform/panel/read.h"
+#include "platform/panel/vocabulary.h"
 #include "platform/win32/numeric_field.h"
 #include "platform/win32/panel_file.h"
 #include "platform/win32/port_ring.h"
+#include "platform/xml_reader.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -324,20 +326,19 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
         engineReportFatal(name, engineText("PanelFile", PanelReasons::kOnlyTopLevel));
         return ENGINE_ERR_ARGUMENT;
     }
-    Form form;
+    std::string bytes;
     std::string path;
-    const int read = engineReadPanelFile(name, &form, &path);
+    const int read = engineReadPanelFile(name, &bytes, &path);
     if (read < 0)
         return read;
-    std::vector<const FormWidget *> widgets;
-    const PanelForm described = FormDescribe(form, &widgets);
+    // What the file means is decided before any control is made.
+    Form form;
     BoundPanel bound;
     Reason why;
-    int rc = PanelCheck(form, &why);
-    if (rc == 0)
-        rc = PanelBind(described, panelId, registered.data(), registered.size(), &bound, &why);
+    const int rc = PanelJudge(bytes, engineXmlRead, panelId, registered.data(), registered.size(),
+                              &form, &bound, &why);
     if (rc < 0) {
-        engineReportFatal(path, engineReason("PanelFile", why));
+        engineReportFatal(PanelWhere(path, why), engineReason("PanelFile", why));
         return rc;
     }
     if (!registerClass()) {

@@ -2,7 +2,7 @@
 // tab order, measured in their own fonts, with the looks the file gives.
 #include "platform/win32/panel_state.h"
 
-#include "platform/win32/form_layout.h"
+#include "platform/panel/form_layout.h"
 #include "platform/win32/numeric_field.h"
 #include "platform/win32/port_ring.h"
 
@@ -27,13 +27,13 @@ namespace {
 // the font it was given, found by its handle, which a deleted font's
 // successor could take over.
 HFONT fontOf(Panel &p, const PanelFont &f) {
-    static std::map<std::tuple<std::string, int, int, bool, bool, UINT>, HFONT> fonts;
-    const auto key = std::make_tuple(f.family, f.pointSize, f.pixelSize, f.bold, f.italic, p.dpi);
+    static std::map<std::tuple<std::string, int, int, int, bool, UINT>, HFONT> fonts;
+    const auto key = std::make_tuple(f.family, f.pointSize, f.pixelSize, f.weight, f.italic, p.dpi);
     auto it = fonts.find(key);
     if (it != fonts.end())
         return it->second;
     HFONT system = engineFontFor(p.dpi);
-    if (f.family.empty() && !f.pointSize && !f.pixelSize && !f.bold && !f.italic)
+    if (f.family.empty() && !f.pointSize && !f.pixelSize && f.weight == 400 && !f.italic)
         return fonts[key] = system;
     LOGFONTW font{};
     GetObjectW(system, sizeof font, &font);
@@ -45,8 +45,8 @@ HFONT fontOf(Panel &p, const PanelFont &f) {
         font.lfHeight = -MulDiv(f.pointSize, int(p.dpi), 72);
     else if (f.pixelSize)
         font.lfHeight = -scaled(p, f.pixelSize);
-    if (f.bold)
-        font.lfWeight = FW_BOLD;
+    if (f.weight != 400)
+        font.lfWeight = f.weight;
     font.lfItalic = f.italic ? TRUE : FALSE;
     HFONT made = CreateFontIndirectW(&font);
     return fonts[key] = made ? made : system;
@@ -98,10 +98,14 @@ class Builder {
     // The rest, each made where `at` puts it.
     void createRest(Panel *panel, const std::map<const FormWidget *, RECT> &at) {
         at_ = &at;
-        for (const std::string &name : form_.tabStops)
-            for (const FormWidget *w : panel_.widgets)
-                if (w->name == name)
-                    createWithBuddy(*w, panel);
+        std::map<std::string, const FormWidget *> byName;
+        for (const FormWidget *w : panel_.widgets)
+            byName.emplace(w->name, w);
+        for (const FormOther &stop : form_.tabStops) {
+            auto it = byName.find(stop.name);
+            if (it != byName.end())
+                createWithBuddy(*it->second, panel);
+        }
         for (const FormWidget *w : panel_.widgets)
             if (!buddyTarget(*w))
                 createWithBuddy(*w, panel);

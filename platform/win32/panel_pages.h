@@ -13,7 +13,7 @@
 #ifndef KELVADRO_PLATFORM_WIN32_PANEL_PAGES_H
 #define KELVADRO_PLATFORM_WIN32_PANEL_PAGES_H
 
-#include "platform/panel_form.h"
+#include "platform/panel/form.h"
 
 #include <windows.h>
 

@@ -9,9 +9,9 @@
 #define KELVADRO_PLATFORM_WIN32_PANEL_STATE_H
 
 #include "platform/win32/engine_win32.h"
-#include "platform/panel_look.h"
-#include "platform/panel_rules.h"
-#include "platform/win32/layout.h"
+#include "platform/panel/look.h"
+#include "platform/panel/rules.h"
+#include "platform/panel/layout.h"
 #include "platform/win32/panel_pages.h"
 
 #include <map>

@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,9 +127,9 @@ TEST_P(BadPanelTest, FailsWithOneLineNamingFileAndReason) {
     const int result = LoadPanel(0, path.c_str(), 1);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, bad.result) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("Kelvadro.uir"), std::string::npos) << err;
-    EXPECT_NE(err.find(bad.reason), std::string::npos) << err;
+    EXPECT_TRUE(test::ReportMatches(bad.line, bad.reason, "Kelvadro.uir", err))
+        << "got:      " << err
+        << "expected: " << test::ExpectedReport(bad.line, bad.reason, "Kelvadro.uir");
     if (result >= 0)
         DiscardPanel(result);
 }
@@ -137,6 +138,69 @@ INSTANTIATE_TEST_SUITE_P(Files, BadPanelTest, testing::ValuesIn(test::kBadPanels
                          [](const testing::TestParamInfo<test::BadPanel> &row) {
                              return rowName(row.param.name);
                          });
+
+// At each bound the panel loads, one past it the file is refused with the
+// bound in the reason, as on Linux.
+class BoundPanelTest : public testing::TestWithParam<test::PanelAtBound> {};
+
+TEST_P(BoundPanelTest, LoadsAtTheBoundAndIsRefusedOnePast) {
+    const test::PanelAtBound &bound = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    writeFile(path, bound.at(shippedPanel()));
+    testing::internal::CaptureStderr();
+    const int loaded = LoadPanel(0, path.c_str(), 1);
+    const std::string atBound = testing::internal::GetCapturedStderr();
+    EXPECT_GT(loaded, 0) << atBound;
+    if (loaded > 0)
+        DiscardPanel(loaded);
+    writeFile(path, bound.past(shippedPanel()));
+    testing::internal::CaptureStderr();
+    const int past = LoadPanel(0, path.c_str(), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(past, ENGINE_ERR_FORMAT);
+    EXPECT_TRUE(test::ReportMatches(bound.line, bound.reason, "Kelvadro.uir", err))
+        << "got:      " << err
+        << "expected: " << test::ExpectedReport(bound.line, bound.reason, "Kelvadro.uir");
+    if (past > 0)
+        DiscardPanel(past);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, BoundPanelTest, testing::ValuesIn(test::kPanelsAtBounds),
+                         [](const testing::TestParamInfo<test::PanelAtBound> &row) {
+                             return rowName(row.param.name);
+                         });
+
+// Every whole number the panel reads, past 31 and past 32 bits, where a
+// long has 32 bits: refused with the number the file writes.
+class NumberPanelTest
+    : public testing::TestWithParam<std::tuple<test::NumberPanel, const char *>> {};
+
+TEST_P(NumberPanelTest, IsRefusedWithTheNumberAsWritten) {
+    const auto &[panel, number] = GetParam();
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    writeFile(path, panel.make(shippedPanel(), number));
+    testing::internal::CaptureStderr();
+    const int result = LoadPanel(0, path.c_str(), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, panel.result);
+    const std::string reason = test::NumberReason(panel, number);
+    EXPECT_TRUE(test::ReportMatches(panel.line, reason, "Kelvadro.uir", err))
+        << "got:      " << err
+        << "expected: " << test::ExpectedReport(panel.line, reason, "Kelvadro.uir");
+    if (result > 0)
+        DiscardPanel(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberPanelTest,
+    testing::Combine(testing::ValuesIn(test::kNumberPanels), testing::ValuesIn(test::kWideNumbers)),
+    [](const testing::TestParamInfo<std::tuple<test::NumberPanel, const char *>> &row) {
+        return rowName(std::get<0>(row.param).name) + "_" + std::get<1>(row.param);
+    });
 
 // Each panel an integrator might draw loads and shows what the file says:
 // on Linux, Qt shows it and the layout arithmetic is held to Qt's; here,

@@ -40,10 +40,10 @@ def main():
         with zipfile.ZipFile(os.path.join(work, name + ".zip")) as archive:
             files = sorted(archive.namelist())
         check(files == [name + "/" + f for f in
-                        ("Kelvadro.uir", "LICENSE.txt", "README.txt", "kelvadro-monitor.exe",
-                         "kelvadro-send.exe", "kelvadro.exe")],
-              "the zip holds the program, its panel, the monitor, the sender, a README and the "
-              "licence: %s"
+                        ("Kelvadro.uir", "LICENSE.txt", "README.txt", "kelvadro-check.exe",
+                         "kelvadro-monitor.exe", "kelvadro-send.exe", "kelvadro.exe")],
+              "the zip holds the program, its panel, the checker, the monitor, the sender, a "
+              "README and the licence: %s"
               % files)
 
         # A run stopped half-way may have left an installation behind.
@@ -54,8 +54,8 @@ def main():
         installer = os.path.join(work, name + ".exe")
         status = subprocess.run(wine + ["run", installer, "/S"], env=env, timeout=120).returncode
         check(status == 0, "the silent install succeeds (%d)" % status)
-        for f in ("kelvadro.exe", "Kelvadro.uir", "kelvadro-monitor.exe", "kelvadro-send.exe",
-                  "README.txt",
+        for f in ("kelvadro.exe", "Kelvadro.uir", "kelvadro-check.exe", "kelvadro-monitor.exe",
+                  "kelvadro-send.exe", "README.txt",
                   "LICENSE.txt", "Uninstall.exe"):
             check(os.path.isfile(os.path.join(folder, f)), "installed: Program Files\\Kelvadro\\" + f)
         links = glob.glob(os.path.join(prefix, "drive_c", "**", "Start Menu", "Programs",

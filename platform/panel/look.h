@@ -11,8 +11,8 @@
 #ifndef KELVADRO_PLATFORM_PANEL_LOOK_H
 #define KELVADRO_PLATFORM_PANEL_LOOK_H
 
-#include "platform/panel_form.h"
-#include "platform/panel_style.h"
+#include "platform/panel/form.h"
+#include "platform/panel/style.h"
 
 #include <map>
 #include <string>
@@ -21,7 +21,7 @@ struct PanelFont {
     std::string family; // empty: the system's
     int pointSize = 0;  // 0: the system's
     int pixelSize = 0;  // 0: by points
-    bool bold = false;
+    int weight = 400;   // 100 ... 900, as CSS and Windows count: 400 normal, 700 bold
     bool italic = false;
 };
 

@@ -1,6 +1,6 @@
-#include "platform/panel_style.h"
+#include "platform/panel/style.h"
 
-#include "platform/panel_form.h"
+#include "platform/panel/form.h"
 
 #include <map>
 
@@ -49,11 +49,11 @@ bool colour(const std::string &given, std::uint32_t *rgb) {
     static const struct {
         const char *name;
         std::uint32_t rgb;
-    } named[] = {{"black", 0x000000},  {"white", 0xffffff},   {"red", 0xff0000},
-                 {"green", 0x008000},  {"blue", 0x0000ff},    {"yellow", 0xffff00},
-                 {"gray", 0x808080},   {"grey", 0x808080},    {"silver", 0xc0c0c0},
-                 {"maroon", 0x800000}, {"olive", 0x808000},   {"lime", 0x00ff00},
-                 {"aqua", 0x00ffff},   {"teal", 0x008080},    {"navy", 0x000080},
+    } named[] = {{"black", 0x000000},   {"white", 0xffffff},  {"red", 0xff0000},
+                 {"green", 0x008000},   {"blue", 0x0000ff},   {"yellow", 0xffff00},
+                 {"gray", 0x808080},    {"grey", 0x808080},   {"silver", 0xc0c0c0},
+                 {"maroon", 0x800000},  {"olive", 0x808000},  {"lime", 0x00ff00},
+                 {"aqua", 0x00ffff},    {"teal", 0x008080},   {"navy", 0x000080},
                  {"fuchsia", 0xff00ff}, {"purple", 0x800080}, {"orange", 0xffa500}};
     for (const auto &n : named)
         if (text == n.name) {
@@ -72,7 +72,8 @@ bool colour(const std::string &given, std::uint32_t *rgb) {
         if (hex.size() == 3) {
             std::uint32_t out = 0;
             for (char c : hex) {
-                const std::uint32_t d = std::uint32_t(std::strtoul(std::string(1, c).c_str(), nullptr, 16));
+                const std::uint32_t d =
+                    std::uint32_t(std::strtoul(std::string(1, c).c_str(), nullptr, 16));
                 out = (out << 8) | (d << 4) | d;
             }
             *rgb = out;
@@ -127,10 +128,11 @@ bool declaration(const std::string &text, PanelStyle *style) {
     }
     if (property == "font-weight") {
         long n = 0;
+        // Each weight as it is given: Qt draws each, and so can Windows.
         if (value == "bold" || value == "normal")
-            style->bold = value == "bold";
+            style->weight = value == "bold" ? 700 : 400;
         else if (whole(value, 100, 900, &n) && n % 100 == 0)
-            style->bold = n >= 600;
+            style->weight = int(n);
         else
             return false;
         return true;
@@ -144,7 +146,13 @@ bool declarations(const std::string &block, PanelStyle *style, std::string *erro
         const std::size_t semicolon = std::min(block.find(';', at), block.size());
         const std::string one = trimmed(block.substr(at, semicolon - at));
         if (!one.empty() && !declaration(one, style)) {
-            *error = one.substr(0, 60);
+            *error = PanelClip(one, 60);
+            // A size or weight past its bound says the bound.
+            const std::string property = lower(trimmed(one.substr(0, one.find(':'))));
+            if (property == "font-size")
+                *error += " (1pt to 144pt, or 1px to 192px)";
+            else if (property == "font-weight")
+                *error += " (normal, bold, or 100 to 900 in hundreds)";
             return false;
         }
         at = semicolon + 1;
@@ -163,13 +171,12 @@ bool selector(const std::string &text, PanelSelector *out) {
     out->name = hash == std::string::npos ? std::string() : one.substr(hash + 1);
     // A class takes in its subclasses (a QLabel is a QFrame), so only
     // classes that none of the others derives from.
-    static const char *const classes[] = {"", "QLabel", "QPushButton", "QComboBox",
-                                          "QDoubleSpinBox", "QGroupBox"};
+    static const char *const classes[] = {"",          "QLabel",         "QPushButton",
+                                          "QComboBox", "QDoubleSpinBox", "QGroupBox"};
     bool known = false;
     for (const char *c : classes)
         known = known || out->className == c;
-    return known &&
-           (hash == std::string::npos || isName(out->name)) && !one.empty();
+    return known && (hash == std::string::npos || isName(out->name)) && !one.empty();
 }
 
 } // namespace
@@ -187,8 +194,8 @@ void PanelStyle::over(const PanelStyle &later) {
         pointSize = later.pointSize;
         pixelSize = later.pixelSize;
     }
-    if (later.bold >= 0)
-        bold = later.bold;
+    if (later.weight)
+        weight = later.weight;
 }
 
 bool PanelStyleParse(const std::string &sheet, std::vector<PanelStyleRule> *rules,
@@ -210,7 +217,7 @@ bool PanelStyleParse(const std::string &sheet, std::vector<PanelStyleRule> *rule
         const std::size_t open = sheet.find('{', at);
         if (open == std::string::npos) {
             if (!trimmed(sheet.substr(at)).empty()) {
-                *error = trimmed(sheet.substr(at)).substr(0, 60);
+                *error = PanelClip(trimmed(sheet.substr(at)), 60);
                 return false;
             }
             break;
@@ -219,7 +226,7 @@ bool PanelStyleParse(const std::string &sheet, std::vector<PanelStyleRule> *rule
         const std::string head = sheet.substr(at, open - at);
         if (close == std::string::npos || head.find('}') != std::string::npos ||
             sheet.substr(open + 1, close - open - 1).find('{') != std::string::npos) {
-            *error = trimmed(sheet.substr(at)).substr(0, 60);
+            *error = PanelClip(trimmed(sheet.substr(at)), 60);
             return false;
         }
         PanelStyleRule rule;
@@ -228,7 +235,7 @@ bool PanelStyleParse(const std::string &sheet, std::vector<PanelStyleRule> *rule
             const std::size_t comma = std::min(head.find(',', from), head.size());
             PanelSelector one;
             if (!selector(head.substr(from, comma - from), &one)) {
-                *error = trimmed(head).substr(0, 60);
+                *error = PanelClip(trimmed(head), 60);
                 return false;
             }
             rule.selectors.push_back(one);
@@ -326,9 +333,10 @@ bool readGroup(const XmlElement &group, std::map<std::string, std::uint32_t> *ro
         std::uint32_t rgb = 0;
         for (const char *part : {"red", "green", "blue"}) {
             const XmlElement *c = color->child(part);
-            long v = -1;
+            long long v = -1;
             if (!c || !PanelNumber(c->text, &v) || v < 0 || v > 255) {
-                *error = name->second + ": " + part;
+                *error = name->second + ": " + part + " = " +
+                         (c ? PanelClip(c->text, 20) : std::string()) + ", not 0 to 255";
                 return false;
             }
             rgb = (rgb << 8) | std::uint32_t(v);

@@ -1,4 +1,4 @@
-#include "platform/win32/form_layout.h"
+#include "platform/panel/form_layout.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -7,7 +7,7 @@ namespace {
 
 // The check has bounded every number before a layout is read.
 int number(const std::string &text, int fallback) {
-    long n = 0;
+    long long n = 0;
     return PanelNumber(text, &n) ? int(n) : fallback;
 }
 
@@ -65,12 +65,12 @@ void readForm(const FormLayout &layout, LayoutBox *box) {
     // Leading and trailing are left and right: panels are laid out left to right.
     box->labelsRight = anyFlag(text(p, "labelAlignment"), {"AlignRight", "AlignTrailing"});
     const std::string form = text(p, "formAlignment");
-    box->formHorizontal = anyFlag(form, {"AlignHCenter", "AlignCenter"}) ? LayoutBox::Centred
+    box->formHorizontal = anyFlag(form, {"AlignHCenter", "AlignCenter"})   ? LayoutBox::Centred
                           : anyFlag(form, {"AlignRight", "AlignTrailing"}) ? LayoutBox::Trailing
                                                                            : LayoutBox::Leading;
-    box->formVertical = anyFlag(form, {"AlignBottom"})                    ? LayoutBox::Trailing
+    box->formVertical = anyFlag(form, {"AlignBottom"})                   ? LayoutBox::Trailing
                         : anyFlag(form, {"AlignVCenter", "AlignCenter"}) ? LayoutBox::Centred
-                                                                          : LayoutBox::Leading;
+                                                                         : LayoutBox::Leading;
     const std::string growth = enumName(text(p, "fieldGrowthPolicy"));
     box->growth = growth == "FieldsStayAtSizeHint"  ? LayoutBox::FieldsStayAtSizeHint
                   : growth == "ExpandingFieldsGrow" ? LayoutBox::ExpandingFieldsGrow
@@ -109,7 +109,6 @@ LayoutItem widgetItem(const FormWidget &widget, const LayoutReader &reader,
     item.insetTop = m.insetTop;
     item.insetRight = m.insetRight;
     item.insetBottom = m.insetBottom;
-    item.around = m.around;
     if (const FormProperty *policy = widget.property("sizePolicy")) {
         auto type = [&](const char *name, LayoutPolicy *out) {
             auto it = policy->attributes.find(name);
@@ -184,7 +183,8 @@ LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
             item = widgetItem(source.widget, reader);
         } else if (source.kind == FormLayoutItem::Layout && source.layout) {
             item.kind = LayoutItem::Nested;
-            item.inner = std::make_shared<LayoutBox>(readLayout(*source.layout, LayoutOwner::Layout, passed, reader));
+            item.inner = std::make_shared<LayoutBox>(
+                readLayout(*source.layout, LayoutOwner::Layout, passed, reader));
         } else {
             item = spacerItem(source.widget, reader);
         }

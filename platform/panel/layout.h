@@ -13,8 +13,8 @@
 //
 // Sizes are in pixels. A widget is named by its `id`; LayoutPlace writes
 // one rectangle per id it meets.
-#ifndef KELVADRO_PLATFORM_WIN32_LAYOUT_H
-#define KELVADRO_PLATFORM_WIN32_LAYOUT_H
+#ifndef KELVADRO_PLATFORM_PANEL_LAYOUT_H
+#define KELVADRO_PLATFORM_PANEL_LAYOUT_H
 
 #include <map>
 #include <memory>
@@ -54,19 +54,16 @@ struct LayoutBox;
 
 struct LayoutItem {
     enum Kind { Widget, Spacer, Nested } kind = Widget;
-    int id = -1;             // Widget: the widget
-    LayoutSize minimum;      // Widget: its minimum size hint
-    LayoutSize preferred;    // Widget: its size hint; Spacer: its size
-    LayoutSize minimumSize;  // Widget: set in the file (0: not set)
+    int id = -1;            // Widget: the widget
+    LayoutSize minimum;     // Widget: its minimum size hint
+    LayoutSize preferred;   // Widget: its size hint; Spacer: its size
+    LayoutSize minimumSize; // Widget: set in the file (0: not set)
     LayoutSize maximumSize{kLayoutWidgetMax, kLayoutWidgetMax}; // Widget: set in the file
-    LayoutPolicy horizontal; // Widget, Spacer
-    LayoutPolicy vertical;   // Widget, Spacer
-    int horizontalStretch = 0, verticalStretch = 0;       // the size policy's
-    std::shared_ptr<LayoutBox> inner; // Nested; or a Widget's own layout
+    LayoutPolicy horizontal;                                    // Widget, Spacer
+    LayoutPolicy vertical;                                      // Widget, Spacer
+    int horizontalStretch = 0, verticalStretch = 0;             // the size policy's
+    std::shared_ptr<LayoutBox> inner;                           // Nested; or a Widget's own layout
     int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0; // around inner
-    // What the widget adds to its inner layout's sizes for its own size
-    // hints, where that is not the insets (a tab widget's frame); -1: the insets.
-    LayoutSize around{-1, -1};
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1; // in a grid; in a form, column 0
                                                           // is the label, 1 the field, and a
                                                           // column span of 2 the whole row

@@ -1,4 +1,4 @@
-#include "platform/panel_look.h"
+#include "platform/panel/look.h"
 
 #include <cstdlib>
 #include <vector>
@@ -33,7 +33,7 @@ class Looks {
                 look.font.pixelSize = 0;
             }
             if (const std::string *bold = part("bold"))
-                look.font.bold = *bold == "true";
+                look.font.weight = *bold == "true" ? 700 : 400;
             if (const std::string *italic = part("italic"))
                 look.font.italic = *italic == "true";
         }
@@ -54,8 +54,8 @@ class Looks {
             look.font.pointSize = look.style.pointSize;
             look.font.pixelSize = look.style.pixelSize;
         }
-        if (look.style.bold >= 0)
-            look.font.bold = look.style.bold != 0;
+        if (look.style.weight)
+            look.font.weight = look.style.weight;
         // A palette reaches everything inside, role by role, the nearest
         // winning; a sheet's colours win over it.
         if (const FormProperty *palette = w.property("palette")) {
@@ -66,7 +66,8 @@ class Looks {
         }
         const PanelPalette &p = inherited.palette;
         const bool field = w.className == "QDoubleSpinBox";
-        if (!look.style.hasColor && ((field && p.hasText) || (w.className == "QLabel" && p.hasWindowText))) {
+        if (!look.style.hasColor &&
+            ((field && p.hasText) || (w.className == "QLabel" && p.hasWindowText))) {
             look.style.hasColor = true;
             look.style.color = field ? p.text : p.windowText;
         }

@@ -34,7 +34,7 @@ struct PanelStyle {
     std::uint32_t color = 0, background = 0; // 0xRRGGBB
     int pointSize = 0;                       // 0: not set
     int pixelSize = 0;                       // 0: not set
-    int bold = -1;                           // -1: not set; 0 or 1
+    int weight = 0;                          // 0: not set; 100 ... 900, as CSS counts
     // Later settings win, as in a sheet.
     void over(const PanelStyle &later);
 };

@@ -14,7 +14,7 @@
 #ifndef KELVADRO_PLATFORM_PANEL_VOCABULARY_H
 #define KELVADRO_PLATFORM_PANEL_VOCABULARY_H
 
-#include "platform/panel_form.h"
+#include "platform/panel/form.h"
 
 #include <string>
 

@@ -4,11 +4,11 @@
 // header: the same reading is held against Qt's own layouts in the tests.
 //
 //   LayoutOfForm   a widget's layout as a LayoutBox
-#ifndef KELVADRO_PLATFORM_WIN32_FORM_LAYOUT_H
-#define KELVADRO_PLATFORM_WIN32_FORM_LAYOUT_H
+#ifndef KELVADRO_PLATFORM_PANEL_FORM_LAYOUT_H
+#define KELVADRO_PLATFORM_PANEL_FORM_LAYOUT_H
 
-#include "platform/panel_form.h"
-#include "platform/win32/layout.h"
+#include "platform/panel/form.h"
+#include "platform/panel/layout.h"
 
 #include <functional>
 
@@ -17,8 +17,7 @@ struct LayoutMeasured {
     LayoutSize minimum, preferred;     // its minimum size hint and size hint
     LayoutPolicy horizontal, vertical; // its class's own size policies
     int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0; // around its layout
-    LayoutSize around{-1, -1}; // added to its layout's size hints; -1: the insets
-    int id = -1;                       // how LayoutPlace names it; -1: not placed
+    int id = -1; // how LayoutPlace names it; -1: not placed
 };
 
 struct LayoutReader {

@@ -1,6 +1,6 @@
-// A Designer form as the Win32 engine builds it: read by the system's XML
-// reader into elements, then into widgets, layouts and properties. No
-// system header: the tests run anywhere.
+// A Designer form as every engine reads it: the file's one XML tree turned
+// into widgets, layouts and properties, each with the line it stands on.
+// No system header: the tests run anywhere.
 //
 //   FormRead          elements to a form, or the reason it is not one
 //   FormDescribe      the form as the shared panel rules see it
@@ -13,7 +13,8 @@
 #ifndef KELVADRO_PLATFORM_PANEL_FORM_H
 #define KELVADRO_PLATFORM_PANEL_FORM_H
 
-#include "platform/panel_rules.h"
+#include "platform/panel/rules.h"
+#include "platform/panel/xml_tree.h"
 
 #include <functional>
 #include <map>
@@ -21,12 +22,10 @@
 #include <string>
 #include <vector>
 
-struct XmlElement {
+// Something a form holds that the panel does not read, where it stands.
+struct FormOther {
     std::string name;
-    std::map<std::string, std::string> attributes;
-    std::string text; // the text directly inside, CDATA included
-    std::vector<XmlElement> children;
-    const XmlElement *child(const char *childName) const;
+    int line = 0;
 };
 
 struct FormProperty {
@@ -34,7 +33,8 @@ struct FormProperty {
     std::string text; // its text
     std::map<std::string, std::string> parts;      // its child elements' texts (rect, size, ...)
     std::map<std::string, std::string> attributes; // its attributes (sizepolicy's types)
-    std::shared_ptr<const XmlElement> element;     // the value itself, where it nests deeper (palette)
+    std::shared_ptr<const XmlElement> element; // the value itself, where it nests deeper (palette)
+    int line = 0;                              // of its <property>
 };
 
 struct FormLayout;
@@ -50,7 +50,9 @@ struct FormWidget {
     // What the form says of it that is not read above: child elements by
     // name (<addaction>, ...), and a combo box item's
     // properties other than its text. The shared check refuses them.
-    std::vector<std::string> otherElements;
+    std::vector<FormOther> otherElements;
+    std::vector<FormOther> zorder; // Designer's stacking order: names of widgets
+    int line = 0;
     const FormProperty *property(const char *propertyName) const;
 };
 
@@ -60,6 +62,7 @@ struct FormLayoutItem {
     std::shared_ptr<FormLayout> layout;
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
     std::map<std::string, std::string> attributes; // as written: row, column, ...
+    int line = 0;
 };
 
 struct FormLayout {
@@ -68,14 +71,15 @@ struct FormLayout {
     std::string name;
     std::map<std::string, std::string> attributes; // stretch, rowstretch, columnstretch, ...
     std::vector<FormLayoutItem> items;
-    std::vector<std::string> otherElements; // an item of something else than the three
+    std::vector<FormOther> otherElements; // an item of something else than the three
+    int line = 0;
 };
 
 struct Form {
     std::string className; // the form's <class>: its texts' translation context
     FormWidget top;
-    std::vector<std::string> tabStops; // widget names, in order
-    std::vector<std::string> otherElements; // below <ui>, other than what a form always has
+    std::vector<FormOther> tabStops;      // widget names, in order
+    std::vector<FormOther> otherElements; // below <ui>, other than what a form always has
 };
 
 int FormRead(const XmlElement &root, Form *form, Reason *why);

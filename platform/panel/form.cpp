@@ -1,9 +1,9 @@
-#include "platform/panel_form.h"
+#include "platform/panel/form.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include <functional>
 
@@ -11,6 +11,7 @@ namespace {
 
 FormProperty readProperty(const XmlElement &element) {
     FormProperty property;
+    property.line = element.line;
     if (!element.children.empty()) {
         const XmlElement &value = element.children.front();
         property.type = value.name;
@@ -34,6 +35,7 @@ FormWidget readWidget(const XmlElement &element) {
     };
     widget.className = attribute("class");
     widget.name = attribute("name");
+    widget.line = element.line;
     for (const XmlElement &child : element.children) {
         if (child.name == "property") {
             auto it = child.attributes.find("name");
@@ -48,12 +50,13 @@ FormWidget readWidget(const XmlElement &element) {
                     text = readProperty(p).text;
                 else
                     widget.otherElements.push_back(
-                        "item/" + (p.attributes.count("name") ? p.attributes.at("name") : p.name));
+                        {"item/" + (p.attributes.count("name") ? p.attributes.at("name") : p.name),
+                         p.line});
             }
             widget.items.push_back(text);
         } else if (child.name == "layout") {
             if (widget.layout)
-                widget.otherElements.push_back(child.name); // a second layout
+                widget.otherElements.push_back({child.name, child.line}); // a second layout
             else
                 widget.layout = readLayout(child);
         } else if (child.name == "widget") {
@@ -62,8 +65,10 @@ FormWidget readWidget(const XmlElement &element) {
             auto it = child.attributes.find("name");
             if (it != child.attributes.end())
                 widget.attributes[it->second] = readProperty(child);
-        } else if (child.name != "zorder") { // Designer's stacking order: the order of creation
-            widget.otherElements.push_back(child.name);
+        } else if (child.name == "zorder") {
+            widget.zorder.push_back({child.text, child.line});
+        } else {
+            widget.otherElements.push_back({child.name, child.line});
         }
     }
     return widget;
@@ -71,7 +76,7 @@ FormWidget readWidget(const XmlElement &element) {
 
 int number(const std::map<std::string, std::string> &attributes, const char *name, int fallback) {
     auto it = attributes.find(name);
-    long n = 0;
+    long long n = 0;
     return it != attributes.end() && PanelNumber(it->second, &n) && n >= INT_MIN && n <= INT_MAX
                ? int(n)
                : fallback;
@@ -84,6 +89,7 @@ std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
     auto layoutName = element.attributes.find("name");
     layout->name = layoutName == element.attributes.end() ? std::string() : layoutName->second;
     layout->attributes = element.attributes;
+    layout->line = element.line;
     layout->attributes.erase("class");
     layout->attributes.erase("name");
     for (const XmlElement &child : element.children) {
@@ -94,11 +100,12 @@ std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
             continue;
         }
         if (child.name != "item" || child.children.size() != 1) {
-            layout->otherElements.push_back(child.name == "item" ? "item" : child.name);
+            layout->otherElements.push_back({child.name, child.line});
             continue;
         }
         FormLayoutItem item;
         item.attributes = child.attributes;
+        item.line = child.line;
         item.row = number(child.attributes, "row", 0);
         item.column = number(child.attributes, "column", 0);
         item.rowSpan = number(child.attributes, "rowspan", 1);
@@ -114,7 +121,7 @@ std::shared_ptr<FormLayout> readLayout(const XmlElement &element) {
             item.kind = FormLayoutItem::Spacer;
             item.widget = readWidget(inner);
         } else {
-            layout->otherElements.push_back(inner.name);
+            layout->otherElements.push_back({inner.name, inner.line});
             continue;
         }
         layout->items.push_back(item);
@@ -129,6 +136,7 @@ PanelValue valueOf(const FormWidget &widget, const char *name) {
         value.present = true;
         value.text = property->text;
         value.isBool = property->type == "bool";
+        value.line = property->line;
     }
     return value;
 }
@@ -171,13 +179,6 @@ bool FormWordListed(const std::string &word, const char *words) {
         at = *end ? end + 1 : end;
     }
     return false;
-}
-
-const XmlElement *XmlElement::child(const char *childName) const {
-    for (const XmlElement &c : children)
-        if (c.name == childName)
-            return &c;
-    return nullptr;
 }
 
 const FormProperty *FormWidget::property(const char *propertyName) const {
@@ -279,7 +280,26 @@ const KnownAttributes kAttributes[] = {
 // holds an element, which the Win32 engine's reader would pass over.
 const char kTextOnly[] = "string cstring number bool enum set double float class tabstop author "
                          "comment x y width height pointsize family bold italic underline "
-                         "strikeout weight red green blue horstretch verstretch";
+                         "strikeout weight red green blue horstretch verstretch zorder";
+
+// Elements that hold only other elements: text in them is no part of the
+// form to either reader, and would be left out without a word.
+const char kNoText[] = "ui widget layout item property attribute spacer rect size sizepolicy font "
+                       "palette active inactive disabled colorrole brush color tabstops resources "
+                       "connections locale";
+
+bool blank(const std::string &text) {
+    for (const char c : text)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
+}
+
+bool fail(Reason *why, const XmlElement &at, const char *text, std::vector<std::string> args) {
+    *why = Reason{text, std::move(args)};
+    why->line = at.line;
+    return false;
+}
 
 bool attributesKnown(const XmlElement &element, Reason *why) {
     const char *names = "";
@@ -287,20 +307,25 @@ bool attributesKnown(const XmlElement &element, Reason *why) {
         if (element.name == known.element)
             names = known.names;
     for (const auto &[name, value] : element.attributes)
-        if (!FormWordListed(name, names)) {
-            *why = Reason{PanelReasons::kAttribute, {element.name, name}};
-            return false;
-        }
-    if (!element.children.empty() && FormWordListed(element.name, kTextOnly)) {
-        *why = Reason{PanelReasons::kTextOnly, {element.name, element.children.front().name}};
-        return false;
+        if (!FormWordListed(name, names))
+            return fail(why, element, PanelReasons::kAttribute, {element.name, name});
+    if (!element.children.empty() && FormWordListed(element.name, kTextOnly))
+        return fail(why, element.children.front(), PanelReasons::kTextOnly,
+                    {element.name, element.children.front().name});
+    if (FormWordListed(element.name, kNoText) && !blank(element.text)) {
+        std::string text = element.text;
+        text.erase(0, text.find_first_not_of(" \t\r\n"));
+        text.erase(text.find_last_not_of(" \t\r\n") + 1);
+        return fail(why, element, PanelReasons::kText, {element.name, PanelClip(text, 40)});
     }
+    const bool named = element.name == "property" || element.name == "attribute";
+    if (named && !element.attributes.count("name"))
+        return fail(why, element, PanelReasons::kNoName, {element.name});
     // Qt's form loader refuses anything after a property's value, or takes
     // a second value over the first, which the panel would read.
-    if ((element.name == "property" || element.name == "attribute") && element.children.size() > 1) {
-        *why = Reason{PanelReasons::kOneValue, {element.name, element.children[1].name}};
-        return false;
-    }
+    if (named && element.children.size() > 1)
+        return fail(why, element.children[1], PanelReasons::kOneValue,
+                    {element.name, element.children[1].name});
     for (const XmlElement &child : element.children)
         if (!attributesKnown(child, why))
             return false;
@@ -327,7 +352,8 @@ bool designerFourOrLater(const std::string &text) {
 
 bool sameIgnoringCase(const std::string &a, const std::string &b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
     });
 }
 
@@ -336,6 +362,7 @@ bool sameIgnoringCase(const std::string &a, const std::string &b) {
 int FormRead(const XmlElement &root, Form *form, Reason *why) {
     if (root.name != "ui") {
         *why = Reason{PanelReasons::kWrongRoot, {root.name}};
+        why->line = root.line;
         return ENGINE_ERR_FORMAT;
     }
     if (!attributesKnown(root, why))
@@ -344,18 +371,21 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
     // for another language; the Win32 engine's must refuse them too.
     auto version = root.attributes.find("version");
     if (version != root.attributes.end() && !designerFourOrLater(version->second)) {
-        *why = Reason{PanelReasons::kOldDesigner, {version->second.substr(0, 40)}};
+        *why = Reason{PanelReasons::kOldDesigner, {PanelClip(version->second, 40)}};
+        why->line = root.line;
         return ENGINE_ERR_FORMAT;
     }
     auto language = root.attributes.find("language");
     if (language != root.attributes.end() && !language->second.empty() &&
         !sameIgnoringCase(language->second, "c++")) {
-        *why = Reason{PanelReasons::kOtherLanguage, {language->second.substr(0, 40)}};
+        *why = Reason{PanelReasons::kOtherLanguage, {PanelClip(language->second, 40)}};
+        why->line = root.line;
         return ENGINE_ERR_FORMAT;
     }
     const XmlElement *top = root.child("widget");
     if (!top) {
         *why = Reason{PanelReasons::kNotUsable, {}};
+        why->line = root.line;
         return ENGINE_ERR_FORMAT;
     }
     form->top = readWidget(*top);
@@ -370,16 +400,16 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
         } else if (child.name == "tabstops") {
             for (const XmlElement &stop : child.children)
                 if (stop.name == "tabstop")
-                    form->tabStops.push_back(stop.text);
+                    form->tabStops.push_back({stop.text, stop.line});
                 else
-                    form->otherElements.push_back("tabstops/" + stop.name);
+                    form->otherElements.push_back({"tabstops/" + stop.name, stop.line});
         } else if (child.name == "resources" || child.name == "connections") {
             // Designer writes both, empty; filled, they bring in images or
             // wire signals to slots, which only one engine could follow.
             if (!child.children.empty())
-                form->otherElements.push_back(child.name);
+                form->otherElements.push_back({child.name, child.line});
         } else if (child.name != "class" && child.name != "author" && child.name != "comment") {
-            form->otherElements.push_back(child.name);
+            form->otherElements.push_back({child.name, child.line});
         }
     }
     return 0;

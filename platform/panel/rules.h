@@ -1,8 +1,6 @@
 // What a panel file means to the engine, the same on every engine: the
 // names it uses for the engine's own data, which widgets are controls and of
-// what kind, how callbacks are bound, and the reasons a file is refused.
-// Each engine reads the file its own way into a PanelForm; the rules here
-// decide.
+// what kind, and how callbacks are bound.
 //
 //   PanelKindOfClass   the control kind a Designer class makes
 //   PanelBind          check a form against a panel ID and the registered
@@ -13,10 +11,7 @@
 //                      around it allowed): true with *value set
 //   PanelSendStateMark the field mark an ATTR_SEND_STATE value stands for:
 //                      0, or ENGINE_ERR_ARGUMENT
-//   PanelBytesCheck    a panel file's bytes before any XML reader sees them:
-//                      UTF-8, no character XML forbids and no document
-//                      type declaration; 0, or
-//                      ENGINE_ERR_FORMAT with the reason set
+//   PanelWhere         "path:line" for a reason, as editors jump to it
 //
 // PanelBind returns 0, or a negative ENGINE_ERR_* code with the reason set:
 // an English text (context "PanelFile", translated by the engine) and its
@@ -26,6 +21,7 @@
 
 #include "platform/engine.h"
 #include "platform/field_text.h"
+#include "platform/panel/reasons.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +41,7 @@ struct PanelValue {
     bool present = false;
     std::string text;    // as written ("8", "SetNum", "true")
     bool isBool = false; // written as a true/false value, whatever its text
+    int line = 0;        // of the file, where it is written
 };
 
 struct PanelWidget {
@@ -76,6 +73,7 @@ struct BoundPanel {
 struct Reason {
     const char *text = ""; // English; %1 ... %9 stand for the arguments
     std::vector<std::string> args;
+    int line = 0; // of the panel file, where it stands; 0: the whole file
 };
 
 int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, std::size_t count,
@@ -83,41 +81,14 @@ int PanelBind(const PanelForm &form, int panelId, const CallbackEntry *table, st
 std::string PanelDescribe(const PanelWidget &widget);
 std::string ReasonFormat(const std::string &text, const std::vector<std::string> &args);
 int PanelSendStateMark(int value, FieldMark *mark);
-bool PanelNumber(const std::string &text, long *value);
-// The system's XML readers differ in what they let through (other
-// encodings, control characters, bytes that are no UTF-8): what either
-// would refuse is refused before both.
-int PanelBytesCheck(const std::string &bytes, Reason *why);
-
-// Reasons for a panel file that the engines find while reading it.
-namespace PanelReasons {
-const char *const kNoFileName = KELVADRO_TEXT("PanelFile", "no file name given");
-const char *const kNotFoundIn = KELVADRO_TEXT("PanelFile", "not found in %1");
-const char *const kNotFound = KELVADRO_TEXT("PanelFile", "not found");
-const char *const kNotARegularFile = KELVADRO_TEXT("PanelFile", "not a regular file");
-const char *const kTooLarge = KELVADRO_TEXT("PanelFile", "too large to be a panel file");
-const char *const kEmpty = KELVADRO_TEXT("PanelFile", "empty file");
-const char *const kWrongRoot = KELVADRO_TEXT("PanelFile", "root element is <%1>, not <ui>");
-const char *const kOldDesigner = KELVADRO_TEXT(
-    "PanelFile", "the form is of version '%1', older than Designer 4's: open and save it in Qt Designer");
-const char *const kOtherLanguage =
-    KELVADRO_TEXT("PanelFile", "the form was made for %1, not C++: make it anew as a C++ form");
-const char *const kDocumentType =
-    KELVADRO_TEXT("PanelFile", "document type declarations are not allowed");
-const char *const kNotWellFormed = KELVADRO_TEXT("PanelFile", "not well-formed XML (line %1: %2)");
-const char *const kNotUsable = KELVADRO_TEXT("PanelFile", "not a usable form");
-const char *const kEncoding =
-    KELVADRO_TEXT("PanelFile", "the file is in %1; the panel reads UTF-8, as Designer writes it");
-const char *const kNotUtf8 = KELVADRO_TEXT(
-    "PanelFile", "bytes that are no UTF-8 at line %1; the panel reads UTF-8, as Designer writes it");
-const char *const kTextOnly =
-    KELVADRO_TEXT("PanelFile", "<%1> holds <%2>, where Designer writes only text");
-const char *const kOneValue = KELVADRO_TEXT(
-    "PanelFile", "<%1> holds <%2> after its value, where Designer writes one value");
-const char *const kAttribute =
-    KELVADRO_TEXT("PanelFile", "<%1> has the attribute '%2', which the panel does not read");
-const char *const kOnlyTopLevel =
-    KELVADRO_TEXT("PanelFile", "only top-level panels are supported");
-} // namespace PanelReasons
+// 64 bits on every system, so that no number reads as another on one.
+bool PanelNumber(const std::string &text, long long *value);
+// At most `bytes` of a text from the file, for a reason, cut before a
+// character rather than inside one (the engines show a cut character
+// differently).
+std::string PanelClip(const std::string &text, std::size_t bytes);
+// Where a reason stands, as an editor or a build log jumps to it:
+// "path:line", or the path alone.
+std::string PanelWhere(const std::string &path, const Reason &why);
 
 #endif
