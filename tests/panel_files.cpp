@@ -546,6 +546,43 @@ const std::vector<BadPanel> kBadPanels = {
     {"a name that begins with a digit",
      [](std::string s) { return replaced(s, "<property name=\"title\">", "<property name=\"title\" 1a=\"1\">"); },
      ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
+    // What follows a '&', and what one reader reads as another character.
+    {"a bare ampersand",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>Station & values</string>"); },
+     ENGINE_ERR_FORMAT, 72, "not well-formed XML (line 72: a '&' that begins no reference)"},
+    {"a reference without its semicolon",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&#65Station values</string>"); },
+     ENGINE_ERR_FORMAT, 72, "not well-formed XML (line 72: a '&' that begins no reference)"},
+    {"an entity XML does not know",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&nosuch;</string>"); },
+     ENGINE_ERR_FORMAT, 72, "not well-formed XML (line 72: a '&' that begins no reference)"},
+    {"a reference past U+FFFF",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>&#x1F600;</string>"); },
+     ENGINE_ERR_FORMAT, 72, "the reference '&#x1F600;' stands for a character the systems' XML readers read apart: write the character itself, or leave it out"},
+    {"a reference to a carriage return",
+     [](std::string s) { return replaced(s, "<string>Station values</string>", "<string>Station&#13;values</string>"); },
+     ENGINE_ERR_FORMAT, 72, "the reference '&#13;' stands for a character the systems' XML readers read apart: write the character itself, or leave it out"},
+    {"two byte-order marks", [](std::string s) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + s; }, ENGINE_ERR_FORMAT, 1, "not well-formed XML (line 1: text before the first element)"},
+    {"a prefix no namespace declares",
+     [](std::string s) { return replaced(s, "<property name=\"title\">", "<b:property name=\"title\">") ; },
+     ENGINE_ERR_FORMAT, 71, "'b:property' belongs to a namespace, which Designer does not write"},
+    {"a line break inside an attribute's value",
+     [](std::string s) { return replaced(s, "<item row=\"4\" column=\"3\">", "<item row=\"\n4\" column=\"3\">"); },
+     ENGINE_ERR_FORMAT, 346, "a line break inside an attribute's value, which Designer does not write: keep the value on one line"},
+    {"a spacer holding a widget",
+     [](std::string s) { return replaced(s, "<spacer name=\"bottomSpacer\">", "<spacer name=\"bottomSpacer\"><widget class=\"QLabel\" name=\"inside\"/>"); },
+     ENGINE_ERR_FORMAT, 369, "spacer 'bottomSpacer' holds <widget>, which the panel does not use"},
+    // The first in the file is named, wherever the widgets are in memory.
+    {"two stations left out, in colours of their own",
+     [](std::string s) {
+         s = formProperty(s, "<property name=\"styleSheet\"><string>QDoubleSpinBox { color: navy }</string></property>");
+         for (const char *field : {"station10", "station2"})
+             s = replaced(s, std::string("<widget class=\"QDoubleSpinBox\" name=\"") + field + "\">",
+                          std::string("<widget class=\"QDoubleSpinBox\" name=\"") + field + "\">\n"
+                          "<property name=\"enabled\"><bool>false</bool></property>");
+         return s;
+     },
+     ENGINE_ERR_FORMAT, 116, "widget 'station2' (QDoubleSpinBox) is disabled and has a text colour of its own, which only Qt would show: a disabled control keeps the system's colours"},
     // What both readers let through and nothing used to read.
     {"items in a label",
      [](std::string s) {
