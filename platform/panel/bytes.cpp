@@ -40,8 +40,9 @@ int notWellFormed(Reason *why, const std::string &bytes, std::size_t at, const c
 // A reference at `at` (the '&'): one of XML's five entities, or a
 // character's number, ending in ';'. Where the two systems' readers read
 // one apart (one refuses what the other passes as text, one cuts a
-// character past U+FFFF to 16 bits, one reads a carriage return as a
-// space), it is refused here for both. Returns 0, or the refusal.
+// character past U+FFFF to 16 bits, one reads a tab, line feed or carriage
+// return as a space), it is refused here for both. Returns 0, or the
+// refusal.
 int reference(const std::string &bytes, std::size_t at, Reason *why) {
     for (const char *entity : {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"})
         if (bytes.compare(at, std::strlen(entity), entity) == 0)
@@ -69,7 +70,7 @@ int reference(const std::string &bytes, std::size_t at, Reason *why) {
         return notWellFormed(why, bytes, at, "a '&' that begins no reference");
     if (!xmlCharacter(value))
         return notWellFormed(why, bytes, at, "a reference to a character XML does not allow");
-    if (value > 0xFFFF || value == 0xD)
+    if (value > 0xFFFF || value == 0x9 || value == 0xA || value == 0xD)
         return refuse(why, bytes, at, PanelReasons::kReference, {bytes.substr(at, j + 1 - at)});
     return 0;
 }
