@@ -38,9 +38,7 @@ const std::uint32_t kCount = 300;
 
 // Files of the fixed run that the judges give different verdicts, left
 // out of its list until they agree again: by index.
-const std::set<std::uint32_t> kJudgedApart = {
-    203, // "&#x;" in a text: Qt's reader refuses it, wine's XmlLite keeps it as text
-};
+const std::set<std::uint32_t> kJudgedApart = {};
 
 bool writing() {
     return std::getenv("KELVADRO_WRITE_VERDICTS") != nullptr;
