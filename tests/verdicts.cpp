@@ -10,12 +10,17 @@ std::string VerdictReason(const std::string &err, const std::string &name) {
     if (at != std::string::npos)
         line = line.substr(at + name.size());
     const std::string xml = "not well-formed XML";
-    const std::size_t words = line.find(": " + xml);
-    // The bytes check's own faults are the same words on every system.
-    if (words != std::string::npos && line.find("a control character)") == std::string::npos &&
-        line.find("a reference to a character XML does not allow)") == std::string::npos)
-        line = ": " + xml;
-    return line;
+    if (line.find(": " + xml) == std::string::npos)
+        return line;
+    // The faults the shared checks find before either reader are the same
+    // words on the same line on every system; the readers' own are not.
+    for (const char *shared :
+         {"a control character)", "a reference to a character XML does not allow)",
+          "a '&' that begins no reference)", "text before the first element)",
+          "a declaration XML does not allow)", "nested too deeply)"})
+        if (line.find(shared) != std::string::npos)
+            return line;
+    return ": " + xml;
 }
 
 } // namespace test
