@@ -591,6 +591,41 @@ const std::vector<BadPanel> kBadPanels = {
          return s;
      },
      ENGINE_ERR_FORMAT, 116, "widget 'station2' (QDoubleSpinBox) is disabled and has a text colour of its own, which only Qt would show: a disabled control keeps the system's colours"},
+    // Found by review: what Qt's form loader or Qt's own widgets read apart.
+    {"a widget named as one of Qt's own",
+     [](std::string s) { return replaced(s, "name=\"stationLabel1\"", "name=\"qt_spinbox_lineedit\""); },
+     ENGINE_ERR_FORMAT, 76, "widget 'qt_spinbox_lineedit' (QLabel) has a name that begins with 'qt_', which Qt keeps for its own widgets: rename it"},
+    {"an element inside a locale",
+     [](std::string s) {
+         return intoField(s, "<property name=\"locale\"><locale language=\"English\" country=\"UnitedStates\"><x/></locale></property>");
+     },
+     ENGINE_ERR_FORMAT, 87, "<locale> holds <x>, where Designer writes only text"},
+    {"a name with an empty local part",
+     [](std::string s) { return beside(s, "<a:/>"); },
+     ENGINE_ERR_FORMAT, -1, "not well-formed XML"},
+    {"a text of megabytes",
+     [](std::string s) {
+         std::string text;
+         for (int i = 0; i < 20000; ++i)
+             text += "&amp;";
+         return replaced(s, "<string>Station values</string>", "<string>" + text + "</string>");
+     },
+     ENGINE_ERR_FORMAT, 72, "a text or value of more than 65536 bytes, far more than any panel holds"},
+    {"two lists of tab stops",
+     [](std::string s) { return replaced(s, " <tabstops>", " <tabstops>\n  <tabstop>station2</tabstop>\n </tabstops>\n <tabstops>"); },
+     ENGINE_ERR_FORMAT, 386, "<ui> holds a second <tabstops>, which Qt's form loader drops without a word: write one"},
+    {"texts looked up by their IDs",
+     [](std::string s) { return replaced(s, "<ui version=\"4.0\">", "<ui version=\"4.0\" idbasedtr=\"true\">"); },
+     ENGINE_ERR_FORMAT, 2, "<ui> has the attribute 'idbasedtr', which the panel does not read"},
+    {"an item across a form's row where a label is",
+     [](std::string s) {
+         s = replaced(s, "<layout class=\"QGridLayout\" name=\"stationsLayout\" columnstretch=\"0,1,0,1\">",
+                      "<layout class=\"QFormLayout\" name=\"stationsLayout\">");
+         s = replaced(s, "<item row=\"0\" column=\"2\">", "<item row=\"5\" column=\"0\">");
+         s = replaced(s, "<item row=\"0\" column=\"3\">", "<item row=\"5\" column=\"1\">");
+         return replaced(s, "<item row=\"1\" column=\"0\">", "<item row=\"0\" column=\"0\" colspan=\"2\">");
+     },
+     ENGINE_ERR_FORMAT, 104, "widget 'stationLabel2' (QLabel) is in row 0, column 0 of layout 'stationsLayout' (QFormLayout), which holds another item there: Qt shows only one"},
     // What both readers let through and nothing used to read.
     {"items in a label",
      [](std::string s) {

@@ -498,6 +498,18 @@
         <source>a line break inside an attribute&apos;s value, which Designer does not write: keep the value on one line</source>
         <translation>속성 값 안에 줄바꿈이 있는데, Designer는 이를 쓰지 않습니다: 값을 한 줄로 쓰십시오</translation>
     </message>
+    <message>
+        <source>&lt;%1&gt; holds a second &lt;%2&gt;, which Qt&apos;s form loader drops without a word: write one</source>
+        <translation>&lt;%1&gt;에 두 번째 &lt;%2&gt;가 있는데, Qt의 폼 로더는 이를 말없이 버립니다: 하나만 쓰십시오</translation>
+    </message>
+    <message>
+        <source>%1 has a name that begins with &apos;qt_&apos;, which Qt keeps for its own widgets: rename it</source>
+        <translation>%1의 이름이 &apos;qt_&apos;로 시작하는데, 이는 Qt가 자기 위젯에 쓰는 이름입니다: 이름을 바꾸십시오</translation>
+    </message>
+    <message>
+        <source>a text or value of more than %1 bytes, far more than any panel holds</source>
+        <translation>%1바이트가 넘는 텍스트나 값이 있는데, 어떤 패널도 그만큼 담지 않습니다</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>

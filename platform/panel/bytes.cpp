@@ -208,6 +208,8 @@ template <typename Fn> int walk(const std::string &bytes, std::size_t body, Fn f
     return 0;
 }
 
+const std::size_t kLongestText = 64 * 1024;
+
 // The markup's own rules that the two systems' readers apply apart, in one
 // pass over the file: what follows '&'; a line break inside an attribute's
 // value (which one reader leaves out of its line count); a name outside
@@ -219,6 +221,12 @@ int markup(const std::string &bytes, std::size_t body, Reason *why) {
     if (first != std::string::npos && bytes[first] != '<')
         return notWellFormed(why, bytes, first, "text before the first element");
     return walk(bytes, body, [&](Stretch stretch, std::size_t from, std::size_t to) {
+        // No text or value a panel shows comes near it, written out in
+        // references even; wine's reader falls over a text of megabytes.
+        if ((stretch == Stretch::Text || stretch == Stretch::Value || stretch == Stretch::Data) &&
+            to - from > kLongestText)
+            return refuse(why, bytes, from, PanelReasons::kLongText,
+                          {std::to_string(kLongestText)});
         for (std::size_t i = from; i < to; ++i) {
             const char c = bytes[i];
             if ((stretch == Stretch::Text || stretch == Stretch::Value) && c == '&') {

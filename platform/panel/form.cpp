@@ -280,7 +280,7 @@ const KnownAttributes kAttributes[] = {
 // holds an element, which the Win32 engine's reader would pass over.
 const char kTextOnly[] = "string cstring number bool enum set double float class tabstop author "
                          "comment x y width height pointsize family bold italic underline "
-                         "strikeout weight red green blue horstretch verstretch zorder";
+                         "strikeout weight red green blue horstretch verstretch zorder locale";
 
 // Elements that hold only other elements: text in them is no part of the
 // form to either reader, and would be left out without a word.
@@ -375,6 +375,14 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
         why->line = root.line;
         return ENGINE_ERR_FORMAT;
     }
+    // Texts looked up by their IDs: Qt shows an ID where its translation
+    // is missing, which no other engine would.
+    auto byId = root.attributes.find("idbasedtr");
+    if (byId != root.attributes.end() && byId->second != "false") {
+        *why = Reason{PanelReasons::kAttribute, {"ui", "idbasedtr"}};
+        why->line = root.line;
+        return ENGINE_ERR_FORMAT;
+    }
     auto language = root.attributes.find("language");
     if (language != root.attributes.end() && !language->second.empty() &&
         !sameIgnoringCase(language->second, "c++")) {
@@ -394,10 +402,19 @@ int FormRead(const XmlElement &root, Form *form, Reason *why) {
     form->tabStops.clear();
     form->otherElements.clear();
     bool sawWidget = false;
+    bool sawTabStops = false;
     for (const XmlElement &child : root.children) {
         if (child.name == "widget" && !sawWidget) {
             sawWidget = true;
         } else if (child.name == "tabstops") {
+            // Qt's form loader takes the last list and drops the others
+            // without a word.
+            if (sawTabStops) {
+                *why = Reason{PanelReasons::kSecond, {"ui", "tabstops"}};
+                why->line = child.line;
+                return ENGINE_ERR_FORMAT;
+            }
+            sawTabStops = true;
             for (const XmlElement &stop : child.children)
                 if (stop.name == "tabstop")
                     form->tabStops.push_back({stop.text, stop.line});

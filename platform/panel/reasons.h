@@ -46,12 +46,20 @@ const char *const kNamespace =
 const char *const kText =
     KELVADRO_TEXT("PanelFile", "<%1> holds the text '%2', where Designer writes none");
 const char *const kNoName = KELVADRO_TEXT("PanelFile", "<%1> has no name");
+const char *const kSecond = KELVADRO_TEXT(
+    "PanelFile",
+    "<%1> holds a second <%2>, which Qt's form loader drops without a word: write one");
+const char *const kQtName = KELVADRO_TEXT(
+    "PanelFile",
+    "%1 has a name that begins with 'qt_', which Qt keeps for its own widgets: rename it");
 const char *const kReference = KELVADRO_TEXT(
     "PanelFile",
     "the reference '%1' stands for a character the systems' XML readers read apart: write the "
     "character itself, or leave it out");
 const char *const kNameNotAscii =
     KELVADRO_TEXT("PanelFile", "a name or markup outside ASCII, which Designer does not write");
+const char *const kLongText = KELVADRO_TEXT(
+    "PanelFile", "a text or value of more than %1 bytes, far more than any panel holds");
 const char *const kLineInValue = KELVADRO_TEXT(
     "PanelFile", "a line break inside an attribute's value, which Designer does not write: "
                  "keep the value on one line");

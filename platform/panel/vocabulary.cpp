@@ -87,6 +87,10 @@ int Checker::widget(const FormWidget &w, int depth, bool top, bool placed, bool 
         return fail(PanelReasons::kValue,
                     {"widget (" + w.className + ")", "name", PanelClip(w.name, 40) + "...",
                      "up to " + std::to_string(PanelLimits::kText) + " bytes"});
+    // Qt names the widgets inside its own "qt_...", and a control is found
+    // by its name.
+    if (w.name.compare(0, 3, "qt_") == 0)
+        return fail(PanelReasons::kQtName, {who});
     static const ClassRule pageRule = {"QWidget", kPageProperties, true};
     const ClassRule *rule = top ? nullptr : page ? &pageRule : classRule(w.className);
     if (page && w.className != "QWidget")

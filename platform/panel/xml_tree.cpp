@@ -29,6 +29,13 @@ bool nameMore(unsigned long c) {
            (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
 }
 
+// At most one ':', with a name on either side.
+bool qualified(const std::string &name) {
+    const std::size_t colon = name.find(':');
+    return colon == std::string::npos ||
+           (colon > 0 && colon + 1 < name.size() && name.find(':', colon + 1) == std::string::npos);
+}
+
 } // namespace
 
 const XmlElement *XmlElement::child(const char *childName) const {
@@ -63,7 +70,11 @@ int XmlTreeBuilder::start(const std::string &name, int line) {
         return fail(line, PanelReasons::kNotWellFormed,
                     {std::to_string(line), "a name XML does not allow"});
     // Designer writes no namespace; one reader reports a prefix, the other
-    // drops it, and neither must read <a:widget> as a widget.
+    // drops it, and neither must read <a:widget> as a widget. A prefix or a
+    // local name that is empty is no name of a namespace either.
+    if (!qualified(name))
+        return fail(line, PanelReasons::kNotWellFormed,
+                    {std::to_string(line), "a name XML does not allow"});
     if (name.find(':') != std::string::npos)
         return fail(line, PanelReasons::kNamespace, {name});
     if (open_.size() >= std::size_t(kXmlMaxDepth))
@@ -92,6 +103,9 @@ int XmlTreeBuilder::attribute(const std::string &name, const std::string &value)
                     {std::to_string(at), "a name XML does not allow"});
     // One reader reports namespace declarations as attributes, the other
     // keeps them apart: they are refused alike, as prefixed names are.
+    if (!qualified(name))
+        return fail(at, PanelReasons::kNotWellFormed,
+                    {std::to_string(at), "a name XML does not allow"});
     if (name == "xmlns" || name.find(':') != std::string::npos)
         return fail(at, PanelReasons::kNamespace, {name});
     if (open_.empty())

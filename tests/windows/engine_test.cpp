@@ -1336,3 +1336,23 @@ TEST(Language, ThePanelSpeaksTheUsersLanguage) {
 }
 
 } // namespace
+
+// A style sheet's weights between normal and bold are drawn as written, as
+// Qt draws them, not folded to one of the two.
+TEST(PanelLooks, EachFontWeightIsDrawnAsWritten) {
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    std::string panel = shippedPanel();
+    const std::string form = "<widget class=\"QWidget\" name=\"OperatorPanel\">";
+    panel.replace(panel.find(form), form.size(),
+                  form + "<property name=\"styleSheet\"><string>#portLabel { font-weight: 300 } "
+                         "#stationLabel1 { font-weight: 600 }</string></property>");
+    writeFile(path, panel);
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    const int handle = LoadPanel(0, path.c_str(), 1);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(fontOf(childByText(enginePanelWindow(handle), "&Port")).lfWeight, 300);
+    EXPECT_EQ(fontOf(childByText(enginePanelWindow(handle), "Station &1")).lfWeight, 600);
+    EXPECT_EQ(fontOf(childByText(enginePanelWindow(handle), "Station &2")).lfWeight, FW_NORMAL);
+    DiscardPanel(handle);
+}
