@@ -611,6 +611,14 @@ const std::vector<BadPanel> kBadPanels = {
          return replaced(s, "<string>Station values</string>", "<string>" + text + "</string>");
      },
      ENGINE_ERR_FORMAT, 72, "a text or value of more than 65536 bytes, far more than any panel holds"},
+    {"an element of a thousand attributes",
+     [](std::string s) {
+         std::string attributes;
+         for (int i = 0; i < 1000; ++i)
+             attributes += " a" + std::to_string(i) + "=\"1\"";
+         return replaced(s, "<property name=\"title\">", "<property name=\"title\"" + attributes + ">");
+     },
+     ENGINE_ERR_FORMAT, 71, "an element with more than 32 attributes, far more than Designer writes"},
     {"two lists of tab stops",
      [](std::string s) { return replaced(s, " <tabstops>", " <tabstops>\n  <tabstop>station2</tabstop>\n </tabstops>\n <tabstops>"); },
      ENGINE_ERR_FORMAT, 386, "<ui> holds a second <tabstops>, which Qt's form loader drops without a word: write one"},
@@ -930,6 +938,99 @@ const std::vector<NumberPanel> kNumberPanels = {
      ENGINE_ERR_FORMAT, 26,
      "widget 'portLabel' (QLabel) has a palette the panel does not show on every system, at "
      "'WindowText: red = %1, not 0 to 255': use WindowText for labels, Text and Base for station "
+     "fields, the same for active and inactive windows"},
+    {"the form's x",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<x>0</x>", "<x>" + n + "</x>");
+     },
+     ENGINE_ERR_FORMAT, 5,
+     "widget 'OperatorPanel' (QWidget) has 'geometry.x' = '%1'; the panel takes -8192 to 8192"},
+    {"the form's height",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<height>260</height>", "<height>" + n + "</height>");
+     },
+     ENGINE_ERR_FORMAT, 5,
+     "widget 'OperatorPanel' (QWidget) has 'geometry.height' = '%1'; the panel takes 0 to 8192"},
+    {"a field's maximum height",
+     [](std::string s, const std::string &n) {
+         return intoField(s, "<property name=\"maximumSize\"><size><width>100</width><height>" + n +
+                                 "</height></size></property>");
+     },
+     ENGINE_ERR_FORMAT, 87,
+     "widget 'station1' (QDoubleSpinBox) has 'maximumSize.height' = '%1'; the panel takes 0 to "
+     "8192"},
+    {"a size policy's vertical stretch",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<verstretch>0</verstretch>", "<verstretch>" + n + "</verstretch>");
+     },
+     ENGINE_ERR_FORMAT, 37,
+     "widget 'portRing' (QComboBox) has 'sizePolicy.verstretch' = '%1'; the panel takes 0 to 255"},
+    {"a layout's margin",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<layout class=\"QHBoxLayout\" name=\"portLayout\">",
+                         "<layout class=\"QHBoxLayout\" name=\"portLayout\"><property "
+                         "name=\"leftMargin\"><number>" +
+                             n + "</number></property>");
+     },
+     ENGINE_ERR_FORMAT, 24,
+     "layout 'portLayout' (QHBoxLayout) has 'leftMargin' = '%1'; the panel takes 0 to 8192"},
+    {"a grid's horizontal spacing",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "columnstretch=\"0,1,0,1\">",
+                         "columnstretch=\"0,1,0,1\"><property name=\"horizontalSpacing\"><number>" +
+                             n + "</number></property>");
+     },
+     ENGINE_ERR_FORMAT, 74,
+     "layout 'stationsLayout' (QGridLayout) has 'horizontalSpacing' = '%1'; the panel takes 0 to "
+     "8192"},
+    {"a grid column",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<item row=\"4\" column=\"3\">",
+                         "<item row=\"4\" column=\"" + n + "\">");
+     },
+     ENGINE_ERR_FORMAT, 346,
+     "widget 'station10' (QDoubleSpinBox) has 'column' = '%1'; the panel takes 0 to 63"},
+    {"a grid row span",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<item row=\"4\" column=\"3\">",
+                         "<item row=\"4\" column=\"3\" rowspan=\"" + n + "\">");
+     },
+     ENGINE_ERR_FORMAT, 346,
+     "widget 'station10' (QDoubleSpinBox) has 'rowspan' = '%1'; the panel takes 1 to 64"},
+    {"a box's stretch",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<layout class=\"QHBoxLayout\" name=\"portLayout\">",
+                         "<layout class=\"QHBoxLayout\" name=\"portLayout\" stretch=\"0," + n +
+                             ",0\">");
+     },
+     ENGINE_ERR_FORMAT, 24,
+     "layout 'portLayout' (QHBoxLayout) has 'stretch' = '0,%1,0'; the panel takes up to 64 "
+     "numbers, 0 to 255"},
+    {"a grid's row stretch",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "columnstretch=\"0,1,0,1\"",
+                         "columnstretch=\"0,1,0,1\" rowstretch=\"" + n + "\"");
+     },
+     ENGINE_ERR_FORMAT, 74,
+     "layout 'stationsLayout' (QGridLayout) has 'rowstretch' = '%1'; the panel takes up to 64 "
+     "numbers, 0 to 255"},
+    {"a grid's minimum row height",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "columnstretch=\"0,1,0,1\"",
+                         "columnstretch=\"0,1,0,1\" rowminimumheight=\"" + n + "\"");
+     },
+     ENGINE_ERR_FORMAT, 74,
+     "layout 'stationsLayout' (QGridLayout) has 'rowminimumheight' = '%1'; the panel takes up to "
+     "64 numbers, 0 to 8192"},
+    {"a palette's green",
+     [](std::string s, const std::string &n) {
+         return replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                         "<widget class=\"QLabel\" name=\"portLabel\">" +
+                             palette({{"WindowText", "0," + n + ",0"}}));
+     },
+     ENGINE_ERR_FORMAT, 26,
+     "widget 'portLabel' (QLabel) has a palette the panel does not show on every system, at "
+     "'WindowText: green = %1, not 0 to 255': use WindowText for labels, Text and Base for station "
      "fields, the same for active and inactive windows"},
     {"a spacer's width",
      [](std::string s, const std::string &n) {

@@ -510,6 +510,10 @@
         <source>a text or value of more than %1 bytes, far more than any panel holds</source>
         <translation>%1바이트가 넘는 텍스트나 값이 있는데, 어떤 패널도 그만큼 담지 않습니다</translation>
     </message>
+    <message>
+        <source>an element with more than %1 attributes, far more than Designer writes</source>
+        <translation>속성이 %1개보다 많은 요소가 있는데, Designer가 쓰는 것보다 훨씬 많습니다</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>

@@ -209,6 +209,7 @@ template <typename Fn> int walk(const std::string &bytes, std::size_t body, Fn f
 }
 
 const std::size_t kLongestText = 64 * 1024;
+const int kMostAttributes = 32;
 
 // The markup's own rules that the two systems' readers apply apart, in one
 // pass over the file: what follows '&'; a line break inside an attribute's
@@ -220,7 +221,15 @@ int markup(const std::string &bytes, std::size_t body, Reason *why) {
     const std::size_t first = bytes.find_first_not_of(" \t\r\n", body);
     if (first != std::string::npos && bytes[first] != '<')
         return notWellFormed(why, bytes, first, "text before the first element");
+    int values = 0; // of the tag being read
     return walk(bytes, body, [&](Stretch stretch, std::size_t from, std::size_t to) {
+        // Designer writes at most a handful of attributes on an element;
+        // Qt's reader takes time on the square of their number.
+        if (stretch == Stretch::Tag && bytes[from] == '<')
+            values = 0;
+        if (stretch == Stretch::Value && ++values > kMostAttributes)
+            return refuse(why, bytes, from, PanelReasons::kManyAttributes,
+                          {std::to_string(kMostAttributes)});
         // No text or value a panel shows comes near it, written out in
         // references even; wine's reader falls over a text of megabytes.
         if ((stretch == Stretch::Text || stretch == Stretch::Value || stretch == Stretch::Data) &&

@@ -60,6 +60,8 @@ const char *const kNameNotAscii =
     KELVADRO_TEXT("PanelFile", "a name or markup outside ASCII, which Designer does not write");
 const char *const kLongText = KELVADRO_TEXT(
     "PanelFile", "a text or value of more than %1 bytes, far more than any panel holds");
+const char *const kManyAttributes = KELVADRO_TEXT(
+    "PanelFile", "an element with more than %1 attributes, far more than Designer writes");
 const char *const kLineInValue = KELVADRO_TEXT(
     "PanelFile", "a line break inside an attribute's value, which Designer does not write: "
                  "keep the value on one line");
