@@ -35,6 +35,8 @@ void engineSetProgramName(const char *name);
 
 
 // The window behind a panel handle and a control ID; nullptr when unknown.
+// The program never needs the panel's own window: it stays so that the
+// tests can look at what the operator sees.
 HWND enginePanelWindow(int panel);
 HWND engineControlWindow(int panel, int control);
 // The owner for questions: the panel the operator is looking at.
@@ -84,6 +86,8 @@ void engineForgetNotes(HWND panel);
 // The user's decimal separator and digits, for numeric fields.
 FieldLocale engineFieldLocale();
 // Another locale's in their place ("ar-EG"); nullptr: the user's again.
+// Only the tests set one: a wine prefix has one user's locale, and the
+// fields' rules must hold for every other.
 void engineSetFieldLocale(const wchar_t *name);
 
 // Messages the engine posts to itself.

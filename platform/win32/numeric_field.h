@@ -30,6 +30,8 @@ void engineFieldSetFont(HWND field, HFONT font);
 // The parent saw the text change (EN_CHANGE).
 void engineFieldChanged(HWND field);
 void engineFieldSetSendMark(HWND field, FieldMark mark);
+// The mark and note read back, for the tests: what the operator is shown,
+// without reading pixels.
 FieldMark engineFieldMark(HWND field);
 // The value of the last commit (0 before any).
 double engineFieldValue(HWND field);

@@ -24,9 +24,10 @@ void engineRingShown(HWND ring);
 void engineRingDroppedDown(HWND ring);
 void engineRingClosedUp(HWND ring);
 void engineRingListed(HWND ring);
-// Whether a listing waits for the open list to close.
+// Whether a listing waits for the open list to close, and the ring's note
+// ("" unless the selected port has gone): read back by the tests, which
+// cannot see a list held back or a tooltip not yet shown.
 bool engineRingListingWaits(HWND ring);
-// The ring's note ("" unless the selected port has gone).
 std::string engineRingNote(HWND ring);
 
 // The machine's serial ports, COM2 before COM10. Slow: off the panel's
