@@ -848,7 +848,7 @@ const std::vector<PanelAtBound> kPanelsAtBounds = {
      "to 64 numbers, 0 to 255"},
 };
 
-const char *const kWideNumbers[] = {"2147483648", "4294967297"};
+const char *const kWideNumbers[] = {"2147483648", "4294967297", "99999999999999999999"};
 
 const std::vector<NumberPanel> kNumberPanels = {
     {"panel ID",

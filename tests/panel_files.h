@@ -54,7 +54,7 @@ inline void PrintTo(const PanelAtBound &bound, std::ostream *out) {
     *out << bound.name;
 }
 
-// Each whole number the panel reads, written past 31 and past 32 bits:
+// Each whole number the panel reads, written past 31, 32 and 64 bits:
 // refused on every engine with the number as the file writes it (%1 in
 // `reason`), never read as another.
 struct NumberPanel {
@@ -68,7 +68,7 @@ extern const std::vector<NumberPanel> kNumberPanels;
 inline void PrintTo(const NumberPanel &panel, std::ostream *out) {
     *out << panel.name;
 }
-extern const char *const kWideNumbers[2];
+extern const char *const kWideNumbers[3];
 // A number panel's reason, for one number.
 std::string NumberReason(const NumberPanel &panel, const std::string &number);
 

@@ -212,8 +212,17 @@ int Checker::property(const std::string &who, const std::string &name, const For
     if (name == PANEL_PROPERTY_CONTROL_ID || name == PANEL_PROPERTY_PANEL_ID) {
         if (int rc = type(who, name, value, "number"))
             return rc;
-        long long n = 0;
-        if (value.text.size() > 40 || !PanelNumber(value.text, &n))
+        // A whole number too large for any integer is still a whole
+        // number: the binding says which ones the program takes.
+        std::size_t i = value.text.find_first_not_of(" \t\r\n");
+        if (i != std::string::npos && (value.text[i] == '+' || value.text[i] == '-'))
+            ++i;
+        const std::size_t digits = i;
+        while (i < value.text.size() && value.text[i] >= '0' && value.text[i] <= '9')
+            ++i;
+        const bool whole = digits != std::string::npos && i > digits && value.text.size() <= 40 &&
+                           value.text.find_first_not_of(" \t\r\n", i) == std::string::npos;
+        if (!whole)
             return fail(PanelReasons::kValue,
                         {who, name, PanelClip(value.text, 40), "a whole number"});
         return 0;
