@@ -406,6 +406,10 @@ int DiscardPanel(int panel) {
     return 0;
 }
 
+Panel *win32panel::enginePanelOf(int panel) {
+    return panels.find(panel);
+}
+
 HWND enginePanelWindow(int panel) {
     Panel *p = panels.find(panel);
     return p ? p->window : nullptr;

@@ -84,6 +84,11 @@ void relayout(Panel &p);
 // The window at the form's size (which lays it out).
 void sizePanel(Panel &p);
 
+// The panel behind a handle; nullptr when unknown. The program goes
+// through the API; the tests hold what the engine measured, made and
+// placed to the layout arithmetic and to the file.
+Panel *enginePanelOf(int panel);
+
 } // namespace win32panel
 
 #endif
