@@ -19,7 +19,7 @@ namespace Limit = PanelLimits;
 // The file's own bound; the bench's file lands on it to the byte.
 const std::size_t kFileBytes = kPanelFileMax;
 const std::size_t kSheetBytes = 4 * Limit::kText;
-const std::size_t kFamilyBytes = 64;
+const std::size_t kFamilyBytes = Limit::kFontFamily;
 
 // --- a form as elements -------------------------------------------------------
 

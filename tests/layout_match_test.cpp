@@ -12,17 +12,41 @@
 #include "platform/panel/form_layout.h"
 #include "platform/panel/look.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 std::ostream &operator<<(std::ostream &out, const LayoutRect &r) {
     return out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+}
+
+void PrintTo(const QSize &s, std::ostream *out) {
+    *out << s.width() << "x" << s.height();
+}
+
+void PrintTo(const QRect &r, std::ostream *out) {
+    *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+bool operator==(const LayoutPolicy &a, const LayoutPolicy &b) {
+    return a.grow == b.grow && a.shrink == b.shrink && a.expand == b.expand &&
+           a.ignore == b.ignore;
+}
+
+std::ostream &operator<<(std::ostream &out, const LayoutPolicy &p) {
+    return out << (p.grow ? "grow " : "") << (p.shrink ? "shrink " : "")
+               << (p.expand ? "expand " : "") << (p.ignore ? "ignore" : "");
 }
 
 namespace {
@@ -43,6 +67,67 @@ LayoutPolicy policyOf(QSizePolicy::Policy p) {
     out.expand = p & QSizePolicy::ExpandFlag;
     out.ignore = p & QSizePolicy::IgnoreFlag;
     return out;
+}
+
+// What a group box needs of its own, apart from its layout, as Qt
+// measures it on a box with the same title and font that holds nothing:
+// the title (QGroupBox::minimumSizeHint), and the frame around the layout.
+struct GroupBoxOwn {
+    QSize minimum;
+    QMargins inset;
+};
+GroupBoxOwn groupBoxOwn(const FormWidget &w, const QFont &font) {
+    QGroupBox probe(QString::fromStdString(FormText(w, "title")));
+    probe.setFont(font);
+    probe.ensurePolished();
+    return {probe.minimumSizeHint().expandedTo(QSize(0, 0)), probe.contentsMargins()};
+}
+
+// What a tab widget needs of its own, as Qt measures one with the same
+// tabs and font and pages that need nothing: its size hints are the bar
+// in the frame; the insets the arithmetic sizes it by, the frame around
+// the pages and the bar as the style adds it to their sizes; and the room
+// it leaves its pages, which is not quite that frame.
+struct TabsOwn {
+    QSize preferred, minimum;
+    QMargins inset, pageRoom;
+};
+TabsOwn tabWidgetOwn(const FormWidget &w, const QFont &font) {
+    QTabWidget probe;
+    probe.setAttribute(Qt::WA_DontShowOnScreen);
+    probe.setFont(font);
+    for (const FormWidget &page : w.children) {
+        auto *empty = new QWidget;
+        (new QVBoxLayout(empty))->setContentsMargins(0, 0, 0, 0);
+        auto title = page.attributes.find("title");
+        probe.addTab(empty, title == page.attributes.end()
+                                ? QString()
+                                : QString::fromStdString(title->second.text));
+    }
+    TabsOwn own;
+    own.preferred = probe.sizeHint();
+    own.minimum = probe.minimumSizeHint();
+    // The bar's width: Qt takes at most 200 pixels of it when tabs scroll.
+    const int bar = probe.usesScrollButtons() ? std::min(probe.tabBar()->sizeHint().width(), 200)
+                                              : probe.tabBar()->sizeHint().width();
+    own.inset = QMargins(0, 0, own.preferred.width() - bar, own.preferred.height());
+    const QSize size(400, 300);
+    probe.resize(size);
+    probe.show();
+    const QRect pages = probe.widget(0)->parentWidget()->geometry();
+    own.pageRoom = QMargins(pages.left(), pages.top(), size.width() - pages.right() - 1,
+                            size.height() - pages.bottom() - 1);
+    return own;
+}
+
+// Every widget item of a layout, its own layout's and a tab widget's pages'.
+void eachWidgetItem(const LayoutBox &box, const std::function<void(const LayoutItem &)> &fn) {
+    for (const LayoutItem &item : box.items) {
+        if (item.kind == LayoutItem::Widget)
+            fn(item);
+        if (item.inner)
+            eachWidgetItem(*item.inner, fn);
+    }
 }
 
 // Qt sizes a tab widget by a frame that is not quite the room it leaves
@@ -113,8 +198,11 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
         return;
     }
 
-    // Each named widget by an id, measured as Qt measures it. A container's
-    // own hints are its layout's, which the arithmetic works out itself.
+    // Each named widget by an id, measured as Qt measures it, with the
+    // size policies the engines give its class. A container's own hints
+    // are its layout's, which the arithmetic works out itself, and for a
+    // group box and a tab widget what they need apart from it, measured on
+    // a widget of their own: never what Qt made of the panel.
     std::vector<QWidget *> widgets;
     std::map<int, QMargins> pageRoom;
     LayoutReader reader;
@@ -124,36 +212,22 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
         if (!widget)
             return m;
         QMargins inset = widget->contentsMargins();
-        if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
-            // Its own: the tab bar in the frame around the pages, as the
-            // Win32 engine measures its tab control.
-            const QRect pages = tabs->currentWidget()->parentWidget()->geometry();
-            pageRoom[int(widgets.size())] =
-                QMargins(pages.left(), pages.top(), tabs->width() - pages.right() - 1,
-                         tabs->height() - pages.bottom() - 1);
-            // Qt's frame around the pages and the bar, as its style adds it
-            // to their sizes (not quite the room it leaves them): the insets
-            // the arithmetic sizes the tab widget by.
-            const QTabBar *bar = tabs->tabBar();
-            QSize pagesHint;
-            for (int i = 0; i < tabs->count(); ++i)
-                pagesHint = pagesHint.expandedTo(tabs->widget(i)->sizeHint());
-            const int barWidth = std::min(bar->sizeHint().width(), 200);
-            const QSize frame(tabs->sizeHint().width() - std::max(pagesHint.width(), barWidth),
-                              tabs->sizeHint().height() - pagesHint.height() - bar->sizeHint().height());
-            const LayoutSize around{frame.width(), bar->sizeHint().height() + frame.height()};
-            inset = QMargins(0, 0, around.width, around.height);
-            // The bar's width: Qt takes at most 200 pixels of it when tabs scroll.
-            m.preferred = LayoutSize{barWidth + frame.width(),
-                                     around.height};
-            m.minimum = LayoutSize{bar->minimumSizeHint().width() + frame.width(), around.height};
+        if (qobject_cast<QTabWidget *>(widget)) {
+            const TabsOwn own = tabWidgetOwn(w, widget->font());
+            pageRoom[int(widgets.size())] = own.pageRoom;
+            inset = own.inset;
+            m.preferred = LayoutSize{own.preferred.width(), own.preferred.height()};
+            m.minimum = LayoutSize{own.minimum.width(), own.minimum.height()};
+        } else if (qobject_cast<QGroupBox *>(widget)) {
+            const GroupBoxOwn own = groupBoxOwn(w, widget->font());
+            inset = own.inset;
+            m.minimum = LayoutSize{own.minimum.width(), own.minimum.height()};
         } else if (!w.layout && w.className != "QWidget") {
             m.preferred = LayoutSize{widget->sizeHint().width(), widget->sizeHint().height()};
             m.minimum = LayoutSize{widget->minimumSizeHint().width(),
                                    widget->minimumSizeHint().height()};
         }
-        m.horizontal = policyOf(widget->sizePolicy().horizontalPolicy());
-        m.vertical = policyOf(widget->sizePolicy().verticalPolicy());
+        LayoutClassPolicies(w, &m.horizontal, &m.vertical);
         m.insetLeft = inset.left();
         m.insetTop = inset.top();
         m.insetRight = inset.right();
@@ -166,6 +240,14 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
     form->layout()->activate();
     QCoreApplication::processEvents();
     const LayoutBox box = LayoutOfForm(*file.top.layout, LayoutOwner::Window, reader);
+    // The policies the arithmetic went by, the file's own included, are Qt's.
+    eachWidgetItem(box, [&](const LayoutItem &item) {
+        ASSERT_GE(item.id, 0);
+        const QWidget *widget = widgets[std::size_t(item.id)];
+        SCOPED_TRACE(widget->objectName().toStdString());
+        EXPECT_EQ(item.horizontal, policyOf(widget->sizePolicy().horizontalPolicy()));
+        EXPECT_EQ(item.vertical, policyOf(widget->sizePolicy().verticalPolicy()));
+    });
 
     LayoutSize minimum, preferred;
     LayoutSizes(box, &minimum, &preferred);
@@ -175,6 +257,8 @@ TEST_P(LayoutMatch, TheArithmeticPlacesEveryWidgetWhereQtDoes) {
     EXPECT_EQ(minimum.height, form->layout()->minimumSize().height());
 
     for (const QSize size : {QSize(minimum.width, minimum.height),
+                             QSize((minimum.width + preferred.width) / 2,
+                                   (minimum.height + preferred.height) / 2),
                              QSize(preferred.width, preferred.height),
                              QSize(preferred.width + 230, preferred.height + 170)}) {
         SCOPED_TRACE(testing::Message() << "window " << size.width() << "x" << size.height());
@@ -241,7 +325,91 @@ TEST_P(LayoutMatch, EachWidgetLooksAsQtShowsIt) {
                       look.style.hasBackground ? look.style.background
                                                : system.color(group, back).rgb() & 0xffffff);
         }
+        // Its words as the file gives them: the tests run in English,
+        // which no translation changes.
+        if (const auto *label = qobject_cast<QLabel *>(w)) {
+            EXPECT_EQ(label->text().toStdString(), FormText(*widget, "text"));
+        }
+        if (const auto *button = qobject_cast<QAbstractButton *>(w)) {
+            EXPECT_EQ(button->text().toStdString(), FormText(*widget, "text"));
+        }
+        if (const auto *box = qobject_cast<QGroupBox *>(w)) {
+            EXPECT_EQ(box->title().toStdString(), FormText(*widget, "title"));
+        }
+        if (const auto *tabs = qobject_cast<QTabWidget *>(w)) {
+            ASSERT_EQ(std::size_t(tabs->count()), widget->children.size());
+            for (int i = 0; i < tabs->count(); ++i)
+                EXPECT_EQ(tabs->tabText(i).toStdString(),
+                          widget->children[std::size_t(i)].attributes.at("title").text);
+        }
+        EXPECT_EQ(w->toolTip().toStdString(), FormText(*widget, "toolTip"));
+        EXPECT_EQ(w->accessibleName().toStdString(), FormText(*widget, "accessibleName"));
     }
+}
+
+// The size policies the engines give each class are Qt's, for every
+// widget the file leaves them to, laid out or placed by hand.
+TEST_P(LayoutMatch, EachWidgetHasTheSizePoliciesQtGivesItsClass) {
+    Form file;
+    QWidget *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(load(&file, &form));
+    int compared = 0;
+    FormEachWidget(file.top, [&](const FormWidget &widget) {
+        if (widget.property("sizePolicy"))
+            return;
+        const QWidget *w = form->findChild<QWidget *>(QString::fromStdString(widget.name));
+        ASSERT_NE(w, nullptr) << widget.name;
+        SCOPED_TRACE(widget.name);
+        LayoutPolicy horizontal, vertical;
+        LayoutClassPolicies(widget, &horizontal, &vertical);
+        EXPECT_EQ(horizontal, policyOf(w->sizePolicy().horizontalPolicy()));
+        EXPECT_EQ(vertical, policyOf(w->sizePolicy().verticalPolicy()));
+        ++compared;
+    });
+    EXPECT_GT(compared, 0);
+}
+
+// The arithmetic's numbers are Fusion's: the engine shows every panel in
+// Fusion whatever style the desktop or QT_STYLE_OVERRIDE asks for (CTest
+// runs this suite under the Windows style too). The same file, every
+// widget of it given Fusion by hand, is laid out the same.
+TEST_P(LayoutMatch, LaidOutAsInFusionWhateverTheDesktopStyle) {
+    Form file;
+    QWidget *form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(load(&file, &form));
+    // Lives as long as the widgets that use it may.
+    static QStyle *const fusion = [] {
+        QStyle *style = QStyleFactory::create("Fusion");
+        style->setParent(qApp);
+        return style;
+    }();
+    const int again = LoadPanel(0, dir_.filePath("Kelvadro.uir").toUtf8().constData(), 1);
+    ASSERT_GT(again, 0);
+    QWidget *inFusion = enginePanelWidget(again);
+    inFusion->setStyle(fusion);
+    for (QWidget *w : inFusion->findChildren<QWidget *>())
+        w->setStyle(fusion);
+    inFusion->show();
+    QCoreApplication::processEvents();
+    const QSize hint = inFusion->sizeHint();
+    EXPECT_EQ(form->sizeHint(), hint);
+    EXPECT_EQ(form->minimumSizeHint(), inFusion->minimumSizeHint());
+    for (const QSize size : {hint, hint + QSize(230, 170)}) {
+        SCOPED_TRACE(testing::Message() << "window " << size.width() << "x" << size.height());
+        form->resize(size);
+        inFusion->resize(size);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        FormEachWidget(file.top, [&](const FormWidget &widget) {
+            const QString name = QString::fromStdString(widget.name);
+            QWidget *shown = form->findChild<QWidget *>(name);
+            QWidget *fusionShown = inFusion->findChild<QWidget *>(name);
+            ASSERT_TRUE(shown && fusionShown) << widget.name;
+            EXPECT_EQ(QRect(shown->mapTo(form, QPoint(0, 0)), shown->size()),
+                      QRect(fusionShown->mapTo(inFusion, QPoint(0, 0)), fusionShown->size()))
+                << widget.name;
+        });
+    }
+    DiscardPanel(again);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, LayoutMatch, testing::ValuesIn(test::kGoodPanels),

@@ -1,6 +1,7 @@
 #include "panel_files.h"
 
 #include "platform/errors.h"
+#include "platform/panel/form_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,36 @@ std::string beside(const std::string &s, const std::string &widget) {
 std::string intoField(const std::string &s, const std::string &property) {
     return replaced(s, "<widget class=\"QDoubleSpinBox\" name=\"station1\">",
                     "<widget class=\"QDoubleSpinBox\" name=\"station1\">\n" + property);
+}
+
+// The shipped panel laid out by hand in its 420 x 260 window: its layout
+// and tab order replaced by `widgets`, the first of them on line 22.
+std::string byHandIn(const std::string &s, const std::string &widgets) {
+    const std::size_t from = s.find("  <layout class=\"QVBoxLayout\" name=\"panelLayout\">");
+    const std::size_t to = s.find(" <resources/>");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    if (from == std::string::npos || to == std::string::npos)
+        return s;
+    return s.substr(0, from) + widgets + " </widget>\n" + s.substr(to);
+}
+
+// A widget placed by its geometry with its `properties`, on a line of its
+// own, and the widgets it `holds` on the lines after it.
+std::string placed(const std::string &cls, const std::string &name, int x, int y, int width,
+                   int height, const std::string &properties = "", const std::string &holds = "") {
+    return "<widget class=\"" + cls + "\" name=\"" + name +
+           "\"><property name=\"geometry\"><rect><x>" + std::to_string(x) + "</x><y>" +
+           std::to_string(y) + "</y><width>" + std::to_string(width) + "</width><height>" +
+           std::to_string(height) + "</height></rect></property>" + properties +
+           (holds.empty() ? "" : "\n" + holds) + "</widget>\n";
+}
+
+// Station 4's field placed by hand, with what else `more` sets on it.
+std::string field4(int x, int y, int width, int height, const std::string &more = "") {
+    return placed("QDoubleSpinBox", "station4", x, y, width, height,
+                  "<property name=\"controlId\" stdset=\"0\"><number>8</number></property>" +
+                      more);
 }
 
 } // namespace
@@ -702,6 +733,99 @@ const std::vector<BadPanel> kBadPanels = {
          return beside(s, labels + "<widget class=\"QLabel\" name=\"last\"/>");
      },
      ENGINE_ERR_FORMAT, 25, "widget 'l255' (QLabel) is past the first 256 widgets; a panel is one screen"},
+    // Station fields placed by hand where the operator cannot see them,
+    // though Tab, the label's mnemonic and Enter reach them.
+    {"a station field outside the window",
+     [](std::string s) { return byHandIn(s, field4(400, 10, 100, 26)); }, ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' lies outside the window, which is 420 x 260 pixels: move it "
+     "inside, or put it in a layout"},
+    {"a station field of no width",
+     [](std::string s) { return byHandIn(s, field4(10, 10, 0, 26)); }, ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' is 0 x 26 pixels, which shows nothing: give it a width and a "
+     "height, or put it in a layout"},
+    {"a station field its maximum size leaves no height",
+     [](std::string s) {
+         return byHandIn(s, field4(10, 10, 100, 26,
+                                   "<property name=\"maximumSize\"><size><width>16777215</width>"
+                                   "<height>0</height></size></property>"));
+     },
+     ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' is 100 x 0 pixels, which shows nothing: give it a width and a "
+     "height, or put it in a layout"},
+    {"a station field its minimum size takes past the window's edge",
+     [](std::string s) {
+         return byHandIn(s, field4(350, 10, 60, 26,
+                                   "<property name=\"minimumSize\"><size><width>100</width>"
+                                   "<height>0</height></size></property>"));
+     },
+     ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' lies outside the window, which is 420 x 260 pixels: move it "
+     "inside, or put it in a layout"},
+    {"a station field outside its group box",
+     [](std::string s) {
+         return byHandIn(s, placed("QGroupBox", "stationsBox", 10, 10, 200, 100, "",
+                                   field4(150, 20, 100, 26)));
+     },
+     ENGINE_ERR_FORMAT, 23,
+     "station field 'station4' lies outside widget 'stationsBox' (QGroupBox), which cuts it off: "
+     "move it inside, or put it in a layout"},
+    {"a station field inside its group box, outside the window",
+     [](std::string s) {
+         return byHandIn(s, placed("QGroupBox", "stationsBox", 300, 10, 200, 100, "",
+                                   field4(50, 20, 100, 26)));
+     },
+     ENGINE_ERR_FORMAT, 23,
+     "station field 'station4' lies outside the window, which is 420 x 260 pixels: move it "
+     "inside, or put it in a layout"},
+    // Where a layout places the frame, its size is the layout's; above
+    // or left of it is outside it all the same.
+    {"a station field left of the frame a layout places",
+     [](std::string s) {
+         return beside(s, "<widget class=\"QFrame\" name=\"pad\">" +
+                              placed("QDoubleSpinBox", "extraField", -5, 0, 100, 26) + "</widget>");
+     },
+     ENGINE_ERR_FORMAT, 25,
+     "station field 'extraField' lies outside widget 'pad' (QFrame), which cuts it off: move it "
+     "inside, or put it in a layout"},
+    {"a station field under a label placed after it",
+     [](std::string s) {
+         return byHandIn(s, field4(10, 10, 100, 26) +
+                                placed("QLabel", "stationLabel4", 60, 10, 100, 26));
+     },
+     ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' is under widget 'stationLabel4' (QLabel), which is drawn over it: "
+     "move one of them, or bring the field to the front in Designer"},
+    {"a station field under a box placed after the one it is in",
+     [](std::string s) {
+         return byHandIn(s, placed("QGroupBox", "stationsBox", 10, 10, 200, 100, "",
+                                   field4(10, 20, 100, 26)) +
+                                placed("QGroupBox", "noteBox", 100, 40, 200, 100));
+     },
+     ENGINE_ERR_FORMAT, 23,
+     "station field 'station4' is under widget 'noteBox' (QGroupBox), which is drawn over it: "
+     "move one of them, or bring the field to the front in Designer"},
+    // Qt cuts the label off at its frame's edge; Windows does not.
+    {"a station field under a label that reaches out of its frame",
+     [](std::string s) {
+         return byHandIn(s, field4(10, 10, 100, 26) +
+                                placed("QFrame", "noteFrame", 200, 10, 200, 100, "",
+                                       placed("QLabel", "note", -150, 5, 100, 20)));
+     },
+     ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' is under widget 'note' (QLabel), which is drawn over it: move one "
+     "of them, or bring the field to the front in Designer"},
+    // Qt raises only a widget's own children by its <zorder>.
+    {"a station field under a label, named in the window's <zorder>",
+     [](std::string s) {
+         return byHandIn(s, placed("QGroupBox", "stationsBox", 10, 10, 200, 100, "",
+                                   field4(10, 20, 100, 26)) +
+                                placed("QLabel", "note", 30, 30, 50, 20) +
+                                "<zorder>stationsBox</zorder><zorder>note</zorder>"
+                                "<zorder>station4</zorder>\n");
+     },
+     ENGINE_ERR_FORMAT, 23,
+     "station field 'station4' is under widget 'note' (QLabel), which is drawn over it: move one "
+     "of them, or bring the field to the front in Designer"},
 };
 
 namespace {
@@ -846,6 +970,40 @@ const std::vector<PanelAtBound> kPanelsAtBounds = {
      74,
      "layout 'stationsLayout' (QGridLayout) has 'columnstretch' = '0,256,0,1'; the panel takes up "
      "to 64 numbers, 0 to 255"},
+    // What Windows keeps of a font's name; a character past the Basic
+    // Multilingual Plane is two of them.
+    {"font family",
+     [](std::string s) {
+         return intoField(s, "<property name=\"font\"><font><family>" + std::string(29, 'F') +
+                                 "\xF0\x9D\x94\xB8</family></font></property>");
+     },
+     [](std::string s) {
+         return intoField(s, "<property name=\"font\"><font><family>" + std::string(30, 'F') +
+                                 "\xF0\x9D\x94\xB8</family></font></property>");
+     },
+     87,
+     "widget 'station1' (QDoubleSpinBox) has the font family "
+     "'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\xF0\x9D\x94\xB8', longer than the 31 characters (UTF-16 "
+     "units) Windows keeps of a font's name: use a shorter name of the family"},
+    // A station field placed by hand may reach the window's edges and
+    // touch the widgets beside it.
+    {"a station field in the window's corner",
+     [](std::string s) { return byHandIn(s, field4(320, 234, 100, 26)); },
+     [](std::string s) { return byHandIn(s, field4(320, 235, 100, 26)); }, 22,
+     "station field 'station4' lies outside the window, which is 420 x 260 pixels: move it "
+     "inside, or put it in a layout"},
+    {"a station field beside a label placed after it",
+     [](std::string s) {
+         return byHandIn(s, field4(10, 10, 100, 26) +
+                                placed("QLabel", "stationLabel4", 110, 10, 60, 26));
+     },
+     [](std::string s) {
+         return byHandIn(s, field4(10, 10, 100, 26) +
+                                placed("QLabel", "stationLabel4", 109, 10, 60, 26));
+     },
+     22,
+     "station field 'station4' is under widget 'stationLabel4' (QLabel), which is drawn over it: "
+     "move one of them, or bring the field to the front in Designer"},
 };
 
 const char *const kWideNumbers[] = {"2147483648", "4294967297", "99999999999999999999"};
@@ -1319,17 +1477,145 @@ const std::vector<GoodPanel> kGoodPanels = {
              "name=\"note\"><property name=\"text\"><string>Values in tenths of a degree"
              "</string></property></widget></item>\n      <item row=\"0\" column=\"0\">");
      }},
+    // The group box as wide as its title, not as its fields; words that
+    // each engine shows as the file gives them.
+    {"a station box titled wider than its fields, with tips",
+     [](std::string s) {
+         s = replaced(s, "<string>Station values</string>",
+                      "<string>Station values, in tenths of a degree, as the furnace controller "
+                      "takes them</string>");
+         s = replaced(s, "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                      "<widget class=\"QGroupBox\" name=\"stationsBox\"><property "
+                      "name=\"toolTip\"><string>Zone set points</string></property>"
+                      "<property name=\"accessibleName\"><string>Stations</string></property>");
+         s = replaced(s, "<widget class=\"QLabel\" name=\"portLabel\">",
+                      "<widget class=\"QLabel\" name=\"portLabel\"><property name=\"toolTip\">"
+                      "<string>The furnace controller's line</string></property>");
+         return replaced(s, "<widget class=\"QPushButton\" name=\"openButton\">",
+                         "<widget class=\"QPushButton\" name=\"openButton\"><property "
+                         "name=\"toolTip\"><string>Opens the line</string></property>");
+     }},
+    // Columns as wide as an item across them needs, not as their own.
+    {"a note across two narrow columns",
+     [](std::string s) {
+         return replaced(
+             s, "      <item row=\"0\" column=\"0\">",
+             "      <item row=\"5\" column=\"0\" colspan=\"2\"><widget class=\"QLabel\" "
+             "name=\"note\"><property name=\"text\"><string>Each value goes to the furnace as "
+             "soon as it is typed</string></property></widget></item>\n"
+             "      <item row=\"0\" column=\"0\">");
+     }},
+    // A panel that may be narrower than it asks to be, two gaps giving way
+    // each its share.
+    {"gaps around the Open button that give way",
+     [](std::string s) {
+         const auto gap = [](const char *name, int width) {
+             return std::string("<item><spacer name=\"") + name +
+                    "\"><property name=\"orientation\"><enum>Qt::Horizontal</enum></property>"
+                    "<property name=\"sizeHint\" stdset=\"0\"><size><width>" +
+                    std::to_string(width) +
+                    "</width><height>10</height></size></property></spacer></item>\n";
+         };
+         s = replaced(s, "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">",
+                      gap("gapBefore", 120) +
+                          "<item>\n      <widget class=\"QPushButton\" name=\"openButton\">");
+         return replaced(s, "</widget>\n     </item>\n    </layout>\n   </item>\n   <item>\n"
+                            "    <widget class=\"QGroupBox\" name=\"stationsBox\">",
+                         "</widget>\n     </item>\n" + gap("gapAfter", 60) +
+                             "    </layout>\n   </item>\n   <item>\n"
+                             "    <widget class=\"QGroupBox\" name=\"stationsBox\">");
+     }},
+    // Lines grow along themselves only as far as what is beside them does.
+    {"a heading with a line beside it",
+     [](std::string s) {
+         return above(s, "<layout class=\"QHBoxLayout\" name=\"headingLayout\"><item>"
+                         "<widget class=\"QLabel\" name=\"heading\"><property name=\"text\">"
+                         "<string>Furnace zones</string></property></widget></item><item>"
+                         "<widget class=\"Line\" name=\"headingLine\"><property "
+                         "name=\"orientation\"><enum>Qt::Horizontal</enum></property></widget>"
+                         "</item></layout>");
+     }},
+    {"lines in the station grid",
+     [](std::string s) {
+         return replaced(
+             s, "      <item row=\"0\" column=\"0\">",
+             "      <item row=\"5\" column=\"1\"><widget class=\"Line\" name=\"acrossLine\">"
+             "<property name=\"orientation\"><enum>Qt::Horizontal</enum></property></widget>"
+             "</item>\n      <item row=\"6\" column=\"0\"><widget class=\"QFrame\" "
+             "name=\"downLine\"><property name=\"frameShape\"><enum>QFrame::VLine</enum>"
+             "</property><property name=\"frameShadow\"><enum>QFrame::Sunken</enum></property>"
+             "</widget></item>\n      <item row=\"0\" column=\"0\">");
+     }},
+    {"a line down the panel's column",
+     [](std::string s) {
+         return above(s, "<widget class=\"Line\" name=\"downLine\"><property "
+                         "name=\"orientation\"><enum>Qt::Vertical</enum></property></widget>");
+     }},
+    // Qt's form loader gives a grid no more lines than its items reach.
+    {"more stretch and minimum sizes than the grid has lines",
+     [](std::string s) {
+         return replaced(s, "columnstretch=\"0,1,0,1\"",
+                         "columnstretch=\"0,1,0,1,3\" rowstretch=\"0,0,0,0,0,2\" "
+                         "columnminimumwidth=\"0,0,0,0,50\" rowminimumheight=\"0,0,0,0,0,40\"");
+     }},
 };
 
-std::string Arrangement(const std::map<int, ControlRect> &controls) {
+bool InArrangement(const FormWidget &widget) {
+    const std::string &cls = widget.className;
+    if (cls == "Line" || cls == "QFrame") {
+        if (LayoutLineOf(widget) != LayoutLine::None)
+            return true;
+        const std::string shape = FormText(widget, "frameShape");
+        return cls == "QFrame" && !shape.empty() && shape != "QFrame::NoFrame";
+    }
+    return cls == "QLabel" || cls == "QPushButton" || cls == "QGroupBox" ||
+           cls == "QDoubleSpinBox" || cls == "QComboBox" || cls == "QTabWidget";
+}
+
+namespace {
+
+void parentsIn(const FormWidget &parent, const FormLayout *layout, const FormWidget &w,
+               std::map<std::string, std::string> *parents);
+
+void parentsOf(const FormWidget &w, std::map<std::string, std::string> *parents) {
+    for (const FormWidget &child : w.children)
+        parentsIn(w, nullptr, child, parents);
+    if (w.layout)
+        parentsIn(w, w.layout.get(), w, parents);
+}
+
+// `w` itself when `layout` is null; else what `layout` holds, all in `parent`.
+void parentsIn(const FormWidget &parent, const FormLayout *layout, const FormWidget &w,
+               std::map<std::string, std::string> *parents) {
+    if (!layout) {
+        (*parents)[w.name] = parent.name;
+        parentsOf(w, parents);
+        return;
+    }
+    for (const FormLayoutItem &item : layout->items) {
+        if (item.kind == FormLayoutItem::Widget)
+            parentsIn(parent, nullptr, item.widget, parents);
+        else if (item.kind == FormLayoutItem::Layout && item.layout)
+            parentsIn(parent, item.layout.get(), w, parents);
+    }
+}
+
+} // namespace
+
+std::map<std::string, std::string> ArrangementParents(const Form &form) {
+    std::map<std::string, std::string> parents;
+    parentsOf(form.top, &parents);
+    return parents;
+}
+
+std::string Arrangement(const std::map<std::string, ControlRect> &widgets) {
     std::string out;
-    const int ring = 13;
-    for (auto a = controls.begin(); a != controls.end(); ++a)
-        for (auto b = std::next(a); b != controls.end(); ++b) {
-            if (a->first == ring || b->first == ring)
-                continue;
+    for (auto a = widgets.begin(); a != widgets.end(); ++a)
+        for (auto b = std::next(a); b != widgets.end(); ++b) {
             const ControlRect &p = a->second, &q = b->second;
-            out += std::to_string(a->first) + "," + std::to_string(b->first) + ":";
+            if (p.parent != q.parent)
+                continue;
+            out += a->first + "," + b->first + ":";
             out += p.right <= q.left ? "L" : q.right <= p.left ? "R" : "-";
             out += p.bottom <= q.top ? "A" : q.bottom <= p.top ? "B" : "-";
             out += " ";
@@ -1348,7 +1634,7 @@ std::map<std::string, std::string> ReadArrangements(const std::string &path) {
 }
 
 void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all) {
-    std::string text = "# panel\tfor each two shown controls a,b: L a left of b, R right of it, "
+    std::string text = "# panel\tfor each two shown widgets a,b: L a left of b, R right of it, "
                        "A a above b, B below it, - neither\n";
     for (const auto &[name, arrangement] : all)
         text += name + "\t" + arrangement + "\n";

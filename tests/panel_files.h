@@ -4,6 +4,8 @@
 #ifndef KELVADRO_TESTS_PANEL_FILES_H
 #define KELVADRO_TESTS_PANEL_FILES_H
 
+#include "platform/panel/form.h"
+
 #include <map>
 #include <ostream>
 #include <string>
@@ -84,16 +86,25 @@ inline void PrintTo(const GoodPanel &good, std::ostream *out) {
 
 extern const std::vector<GoodPanel> kGoodPanels;
 
-// How a panel's controls sit to each other, as both engines must show
-// them: for every two shown controls (by control ID), which is left of
-// and which above the other. The port ring is left out: its width follows
-// the names of the machine's ports, which differ from machine to machine. Kept in tests/panel-arrangements.txt as the
-// Linux engine shows each good panel; the Windows engine's test holds its
-// own to the same lines.
+// How a panel's widgets sit to each other, as both engines must show
+// them: for every two shown widgets in one parent that have a window on
+// Windows too (by name), which is left of and which above the other. The port ring is
+// among them: its width follows the names of the machine's ports, which
+// differ from machine to machine, but not where it sits beside the others.
+// Kept in tests/panel-arrangements.txt as the Linux engine shows each good
+// panel; the Windows engine's test holds its own to the same lines.
 struct ControlRect {
-    int left, top, right, bottom; // right and bottom outside the control
+    int left, top, right, bottom; // right and bottom outside the widget
+    std::string parent;           // the widget it is in (ArrangementParents)
 };
-std::string Arrangement(const std::map<int, ControlRect> &controls);
+// Each widget's parent by name, as the file nests them (through layouts).
+// Only widgets in the same parent are held to each other: across parents,
+// how far a row reaches depends on each system's fonts, not on the file.
+std::map<std::string, std::string> ArrangementParents(const Form &form);
+// Whether the file's widget is one an arrangement holds: a label, button,
+// group box, line, frame drawn with a shape, field, ring or tab widget.
+bool InArrangement(const FormWidget &widget);
+std::string Arrangement(const std::map<std::string, ControlRect> &widgets);
 // The file's arrangements, by panel name.
 std::map<std::string, std::string> ReadArrangements(const std::string &path);
 void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all);

@@ -3,6 +3,8 @@
 #include "support.h"
 
 #include "link/panel.h"
+#include "platform/panel/read.h"
+#include "platform/xml_reader.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -248,6 +250,58 @@ INSTANTIATE_TEST_SUITE_P(Bounds, BoundPanelTest, testing::ValuesIn(test::kPanels
                              return test::testName(row.param.name);
                          });
 
+// Designer's "Bring to Front" writes the widgets' stacking order: a station
+// field placed by hand that its parent's <zorder> raises over the label it
+// meets is seen, and loads, drawn over the label.
+TEST_F(PanelTest, AFieldItsParentsZorderRaisesLoadsDrawnOnTop) {
+    auto placed = [](const std::string &cls, const std::string &name, int x,
+                     const std::string &more) {
+        return "<widget class=\"" + cls + "\" name=\"" + name +
+               "\"><property name=\"geometry\"><rect><x>" + std::to_string(x) +
+               "</x><y>10</y><width>100</width><height>26</height></rect></property>" + more +
+               "</widget>";
+    };
+    const std::string field =
+        placed("QDoubleSpinBox", "station4", 10,
+               "<property name=\"controlId\" stdset=\"0\"><number>8</number></property>");
+    const std::string label =
+        placed("QLabel", "stationLabel4", 60,
+               "<property name=\"text\"><string>Station 4</string></property>");
+    const std::string raised = "<zorder>stationLabel4</zorder><zorder>station4</zorder>";
+    // In the window, and in a group box that fills it.
+    const std::string inWindow = field + label + raised;
+    const std::string inBox = "<widget class=\"QGroupBox\" name=\"stationsBox\"><property "
+                              "name=\"geometry\"><rect><x>0</x><y>0</y><width>200</width>"
+                              "<height>60</height></rect></property>" +
+                              inWindow + "</widget><zorder>stationsBox</zorder>";
+    for (const std::string &widgets : {inWindow, inBox}) {
+        SCOPED_TRACE(widgets);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("Kelvadro.uir").toStdString();
+        test::writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">"
+                              "<class>OperatorPanel</class><widget class=\"QWidget\" "
+                              "name=\"OperatorPanel\"><property name=\"geometry\"><rect><x>0</x>"
+                              "<y>0</y><width>200</width><height>60</height></rect></property>"
+                              "<property name=\"panelId\" stdset=\"0\"><number>1</number>"
+                              "</property>" +
+                                  widgets + "</widget><resources/><connections/></ui>\n");
+        testing::internal::CaptureStderr();
+        const int loaded = load(path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_GT(loaded, 0) << err;
+        QWidget *form = enginePanelWidget(handle_);
+        QWidget *shown = engineControlWidget(handle_, 8);
+        form->show();
+        QCoreApplication::processEvents();
+        // Where the two meet, the field is on top.
+        QWidget *top = form->childAt(80, 20);
+        ASSERT_NE(top, nullptr);
+        EXPECT_TRUE(top == shown || shown->isAncestorOf(top)) << top->objectName().toStdString();
+        DiscardPanel(handle_);
+        handle_ = -1;
+    }
+}
+
 // Every whole number the panel reads, past 31 and past 32 bits: refused
 // with the number the file writes, on a system whose long has 32 bits too.
 class NumberPanelTest
@@ -286,10 +340,11 @@ TEST_F(PanelTest, ADirectoryIsNotAPanelFile) {
 
 namespace {
 
-// Each good panel's controls, as Qt shows them, sit to each other as
+// Each good panel's widgets, as Qt shows them, sit to each other as
 // tests/panel-arrangements.txt says; the Windows engine's test holds its
 // windows to the same lines. KELVADRO_WRITE_ARRANGEMENTS=1 writes them
-// anew from Qt's.
+// anew from Qt's. Every shown widget lies inside the one that holds it,
+// and none covers another beside it.
 class ArrangementTest : public PanelTest, public testing::WithParamInterface<test::GoodPanel> {};
 
 TEST_P(ArrangementTest, ControlsSitToEachOtherAsOnEverySystem) {
@@ -297,26 +352,43 @@ TEST_P(ArrangementTest, ControlsSitToEachOtherAsOnEverySystem) {
     const std::string path = dir.filePath("Kelvadro.uir").toStdString();
     test::writeFile(path, GetParam().make(test::readFile(shippedPanelPath())));
     ASSERT_GT(load(path), 0);
+    Form file;
+    Reason why;
+    ASSERT_EQ(PanelRead(test::readFile(path), engineXmlRead, &file, &why), 0);
     QWidget *form = enginePanelWidget(handle_);
     form->show();
     QCoreApplication::processEvents();
-    std::map<int, test::ControlRect> controls;
-    for (int id = 2; id <= 13; ++id) {
-        QWidget *w = engineControlWidget(handle_, id);
-        ASSERT_NE(w, nullptr) << id;
+    std::map<std::string, test::ControlRect> widgets;
+    const std::map<std::string, std::string> parents = test::ArrangementParents(file);
+    std::map<QWidget *, std::vector<QWidget *>> shownIn;
+    FormEachWidget(file.top, [&](const FormWidget &widget) {
+        QWidget *w = form->findChild<QWidget *>(QString::fromStdString(widget.name));
+        ASSERT_NE(w, nullptr) << widget.name;
         if (!w->isVisibleTo(form))
-            continue;
+            return;
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()))
+            << widget.name << " outside " << w->parentWidget()->objectName().toStdString();
+        shownIn[w->parentWidget()].push_back(w);
+        if (!test::InArrangement(widget))
+            return;
         const QPoint at = w->mapTo(form, QPoint(0, 0));
-        controls[id] = {at.x(), at.y(), at.x() + w->width(), at.y() + w->height()};
-    }
-    const std::string file = KELVADRO_SOURCE_DIR "/tests/panel-arrangements.txt";
-    std::map<std::string, std::string> all = test::ReadArrangements(file);
+        widgets[widget.name] = {at.x(), at.y(), at.x() + w->width(), at.y() + w->height(),
+                                parents.at(widget.name)};
+    });
+    for (const auto &[parent, shown] : shownIn)
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " over "
+                    << shown[j]->objectName().toStdString();
+    const std::string arrangements = KELVADRO_SOURCE_DIR "/tests/panel-arrangements.txt";
+    std::map<std::string, std::string> all = test::ReadArrangements(arrangements);
     if (std::getenv("KELVADRO_WRITE_ARRANGEMENTS")) {
-        all[GetParam().name] = test::Arrangement(controls);
-        test::WriteArrangements(file, all);
+        all[GetParam().name] = test::Arrangement(widgets);
+        test::WriteArrangements(arrangements, all);
         return;
     }
-    EXPECT_EQ(test::Arrangement(controls), all[GetParam().name]);
+    EXPECT_EQ(test::Arrangement(widgets), all[GetParam().name]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ArrangementTest, testing::ValuesIn(test::kGoodPanels),

@@ -514,6 +514,26 @@
         <source>an element with more than %1 attributes, far more than Designer writes</source>
         <translation>속성이 %1개보다 많은 요소가 있는데, Designer가 쓰는 것보다 훨씬 많습니다</translation>
     </message>
+    <message>
+        <source>%1 has the font family &apos;%2&apos;, longer than the %3 characters (UTF-16 units) Windows keeps of a font&apos;s name: use a shorter name of the family</source>
+        <translation>%1의 글꼴 패밀리 &apos;%2&apos;은(는) Windows가 글꼴 이름으로 담는 %3자(UTF-16 단위)보다 깁니다: 패밀리의 더 짧은 이름을 쓰십시오</translation>
+    </message>
+    <message>
+        <source>station field &apos;%1&apos; is %2 x %3 pixels, which shows nothing: give it a width and a height, or put it in a layout</source>
+        <translation>스테이션 필드 &apos;%1&apos;의 크기가 %2 x %3 픽셀이라 아무것도 보이지 않습니다: 너비와 높이를 주거나 레이아웃에 넣으십시오</translation>
+    </message>
+    <message>
+        <source>station field &apos;%1&apos; lies outside the window, which is %2 x %3 pixels: move it inside, or put it in a layout</source>
+        <translation>스테이션 필드 &apos;%1&apos;이(가) %2 x %3 픽셀인 창 밖에 있습니다: 창 안으로 옮기거나 레이아웃에 넣으십시오</translation>
+    </message>
+    <message>
+        <source>station field &apos;%1&apos; lies outside %2, which cuts it off: move it inside, or put it in a layout</source>
+        <translation>스테이션 필드 &apos;%1&apos;이(가) %2 밖에 있어 잘립니다: 안으로 옮기거나 레이아웃에 넣으십시오</translation>
+    </message>
+    <message>
+        <source>station field &apos;%1&apos; is under %2, which is drawn over it: move one of them, or bring the field to the front in Designer</source>
+        <translation>스테이션 필드 &apos;%1&apos;이(가) %2 아래에 있어 가려집니다: 둘 중 하나를 옮기거나 Designer에서 필드를 맨 앞으로 가져오십시오</translation>
+    </message>
 </context>
 <context>
     <name>PortRing</name>

@@ -202,3 +202,45 @@ LayoutBox readLayout(const FormLayout &layout, LayoutOwner owner, int inherited,
 LayoutBox LayoutOfForm(const FormLayout &layout, LayoutOwner owner, const LayoutReader &reader) {
     return readLayout(layout, owner, 6, reader);
 }
+
+LayoutLine LayoutLineOf(const FormWidget &widget) {
+    if (widget.className != "Line" && widget.className != "QFrame")
+        return LayoutLine::None;
+    std::string shape = enumName(FormText(widget, "frameShape"));
+    // Qt's form loader makes a Line a frame shaped HLine, and turns its
+    // orientation into the shape: anything but Horizontal is VLine.
+    if (widget.className == "Line" && shape.empty()) {
+        const std::string orientation = enumName(FormText(widget, "orientation"));
+        shape = orientation.empty() || orientation == "Horizontal" ? "HLine" : "VLine";
+    }
+    return shape == "HLine"   ? LayoutLine::Horizontal
+           : shape == "VLine" ? LayoutLine::Vertical
+                              : LayoutLine::None;
+}
+
+void LayoutClassPolicies(const FormWidget &widget, LayoutPolicy *horizontal,
+                         LayoutPolicy *vertical) {
+    const std::string &cls = widget.className;
+    const char *across = "Preferred";
+    const char *down = "Preferred";
+    // A line takes its 3 pixels across and may grow along itself; any
+    // other frame (QFrame::setFrameStyle), a label and a group box are
+    // Preferred both ways.
+    const LayoutLine line = LayoutLineOf(widget);
+    if (line == LayoutLine::Horizontal) {
+        across = "Minimum";
+        down = "Fixed";
+    } else if (line == LayoutLine::Vertical) {
+        across = "Fixed";
+        down = "Minimum";
+    } else if (cls == "QPushButton" || cls == "QDoubleSpinBox") {
+        across = "Minimum";
+        down = "Fixed";
+    } else if (cls == "QComboBox") {
+        down = "Fixed";
+    } else if (cls == "QTabWidget") {
+        across = down = "Expanding";
+    }
+    *horizontal = LayoutPolicyNamed(across);
+    *vertical = LayoutPolicyNamed(down);
+}

@@ -3,7 +3,9 @@
 // read once, and what only an engine can measure asked of it. No system
 // header: the same reading is held against Qt's own layouts in the tests.
 //
-//   LayoutOfForm   a widget's layout as a LayoutBox
+//   LayoutOfForm         a widget's layout as a LayoutBox
+//   LayoutClassPolicies  a widget's size policies before the file's own
+//   LayoutLineOf         whether a widget is drawn as a line, and which way
 #ifndef KELVADRO_PLATFORM_PANEL_FORM_LAYOUT_H
 #define KELVADRO_PLATFORM_PANEL_FORM_LAYOUT_H
 
@@ -31,5 +33,16 @@ struct LayoutReader {
 // as Qt's styles give them.
 enum class LayoutOwner { Window, Widget, Layout };
 LayoutBox LayoutOfForm(const FormLayout &layout, LayoutOwner owner, const LayoutReader &reader);
+
+// Designer's Line, or a QFrame shaped as one, as Qt's form loader makes it:
+// a Line runs the way its orientation says, across unless it says so.
+enum class LayoutLine { None, Horizontal, Vertical };
+LayoutLine LayoutLineOf(const FormWidget &widget);
+
+// The size policies Qt gives a widget of the file's class, before the
+// file's own `sizePolicy` (which LayoutOfForm lets win): what an engine
+// that has no such widgets reports as measured.
+void LayoutClassPolicies(const FormWidget &widget, LayoutPolicy *horizontal,
+                         LayoutPolicy *vertical);
 
 #endif

@@ -7,9 +7,11 @@ namespace layout_internal {
 
 namespace {
 
+// As many lines as the items reach, one at least (an empty grid has a
+// row and a column): Qt's form loader gives a grid's lines no more stretch
+// or minimum values than it has lines, and the rest make no line.
 int lineCount(const LayoutBox &box, bool columns) {
-    int n = int(columns ? std::max(box.columnStretch.size(), box.columnMinimum.size())
-                        : std::max(box.rowStretch.size(), box.rowMinimum.size()));
+    int n = 1;
     for (const LayoutItem &item : box.items)
         n = std::max(n, columns ? item.column + std::max(1, item.columnSpan)
                                 : item.row + std::max(1, item.rowSpan));

@@ -15,12 +15,14 @@ void placeItem(const LayoutItem &item, const ItemSizes &s, const LayoutRect &cel
         LayoutPlace(*item.inner, cell, placed);
         return;
     }
-    // A widget takes the cell up to its maximum, centred in what is left.
+    // A widget takes the cell up to its maximum: at the cell's left (Qt
+    // aligns what the file leaves unaligned to the left, as a panel reads
+    // left to right), centred in what is left of its height.
     LayoutSize maximum = s.maximum;
     LayoutRect r;
     r.width = std::min(cell.width, maximum.width);
     r.height = std::min(cell.height, maximum.height);
-    r.x = cell.x + (cell.width - r.width) / 2;
+    r.x = cell.x;
     r.y = cell.y + (cell.height - r.height) / 2;
     if (item.id >= 0)
         (*placed)[item.id] = r;

@@ -133,6 +133,23 @@ const char *const kZorder = KELVADRO_TEXT("PanelFile", "<zorder> names '%1' twic
 const char *const kTabStopTwice = KELVADRO_TEXT("PanelFile", "<tabstops> names '%1' twice");
 const char *const kItems =
     KELVADRO_TEXT("PanelFile", "%1 holds <item>, which only a QComboBox has: remove the items");
+const char *const kFontFamily = KELVADRO_TEXT(
+    "PanelFile", "%1 has the font family '%2', longer than the %3 characters (UTF-16 units) "
+                 "Windows keeps of a font's name: use a shorter name of the family");
+// A station field placed by its geometry that the operator cannot see,
+// which Tab, its label's mnemonic and Enter would still reach.
+const char *const kFieldEmpty = KELVADRO_TEXT(
+    "PanelFile", "station field '%1' is %2 x %3 pixels, which shows nothing: give it a width "
+                 "and a height, or put it in a layout");
+const char *const kFieldOutsideWindow = KELVADRO_TEXT(
+    "PanelFile", "station field '%1' lies outside the window, which is %2 x %3 pixels: move it "
+                 "inside, or put it in a layout");
+const char *const kFieldOutside = KELVADRO_TEXT(
+    "PanelFile", "station field '%1' lies outside %2, which cuts it off: move it inside, or put "
+                 "it in a layout");
+const char *const kFieldCovered = KELVADRO_TEXT(
+    "PanelFile", "station field '%1' is under %2, which is drawn over it: move one of them, or "
+                 "bring the field to the front in Designer");
 
 // What does not fit the program that loads the panel.
 const char *const kNoPanelId =

@@ -45,7 +45,7 @@ int Checker::run() {
         if (!stops.insert(stop.name).second)
             return fail(PanelReasons::kTabStopTwice, {stop.name});
     }
-    return 0;
+    return fields();
 }
 
 void Checker::collectNames(const FormWidget &w) {

@@ -27,6 +27,7 @@ const int kPixels = 8192;        // any position, size, margin or spacing
 const int kNoMaximum = 16777215; // Designer's "no maximum size"
 const int kStretch = 255;        // a stretch factor
 const int kPointSize = 144;      // a font's size, in points
+const int kFontFamily = 31;      // a font's family, in UTF-16 units: what a Windows LOGFONT holds
 const std::size_t kText = 1024;  // any text or name, in bytes
 const std::size_t kItems = 256;  // a combo box's items
 const int kPages = 16;           // a tab widget's pages

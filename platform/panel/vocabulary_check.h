@@ -1,8 +1,9 @@
 // The vocabulary's check, inside platform/panel/: one pass over a form
 // that stops at the first thing the panel does not show, with the line it
 // stands on. Its parts are read by concern: the form's structure
-// (vocabulary.cpp), each property's value (vocabulary_properties.cpp) and
-// colours across the form (vocabulary_colours.cpp).
+// (vocabulary.cpp), each property's value (vocabulary_properties.cpp),
+// colours across the form (vocabulary_colours.cpp) and where station
+// fields placed by hand are shown (vocabulary_fields.cpp).
 #ifndef KELVADRO_PLATFORM_PANEL_VOCABULARY_CHECK_H
 #define KELVADRO_PLATFORM_PANEL_VOCABULARY_CHECK_H
 
@@ -63,6 +64,9 @@ class Checker {
     int paletteReach(const FormWidget &w, const std::string &who, const FormProperty &value,
                      bool top);
     int colours();
+
+    // Where station fields placed by their geometry are shown.
+    int fields();
 
     static std::string describe(const FormWidget &w) {
         return "widget '" + w.name + "' (" + w.className + ")";

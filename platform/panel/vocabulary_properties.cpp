@@ -6,6 +6,22 @@
 
 namespace PanelVocabulary {
 
+namespace {
+
+// The file's text is UTF-8 by now: a character of four bytes is two
+// UTF-16 units, any other one.
+std::size_t utf16Units(const std::string &text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+} // namespace
+
 int Checker::type(const std::string &who, const std::string &name, const FormProperty &value,
                   const char *types) {
     if (FormWordListed(value.type, types))
@@ -135,10 +151,17 @@ int Checker::property(const std::string &who, const std::string &name, const For
         if (value.parts.count("pointsize"))
             if (int rc = part(who, name, value, "pointsize", 1, PanelLimits::kPointSize))
                 return rc;
+        // A Windows font's name holds 31 UTF-16 units: a longer family is
+        // cut, and Windows shows whatever the cut name finds, where Linux
+        // takes the whole name.
         auto family = value.parts.find("family");
-        if (family != value.parts.end() && family->second.size() > 64)
-            return fail(PanelReasons::kValue,
-                        {who, "font.family", PanelClip(family->second, 40), "up to 64 bytes"});
+        if (family != value.parts.end() &&
+            utf16Units(family->second) > std::size_t(PanelLimits::kFontFamily)) {
+            const std::string shown = PanelClip(family->second, 60);
+            return fail(PanelReasons::kFontFamily,
+                        {who, shown.size() < family->second.size() ? shown + "..." : shown,
+                         std::to_string(PanelLimits::kFontFamily)});
+        }
         for (const char *key : {"bold", "italic", "underline", "strikeout"}) {
             auto it = value.parts.find(key);
             if (it == value.parts.end())

@@ -83,6 +83,10 @@ int InitEngine(void *, char **, int) {
     auto *app = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
     app->setQuitOnLastWindowClosed(false);
+    // The panel is laid out as on Windows only in Fusion's margins and
+    // sizes, which the layout arithmetic takes: not in whatever style the
+    // desktop's theme or QT_STYLE_OVERRIDE would pick.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     engineInstallTranslations();
     return 1;
 }

@@ -327,6 +327,21 @@ void engineSetNote(HWND control, const std::string &text) {
     engineSetDescription(control, wide);
 }
 
+std::string engineNoteOf(HWND control) {
+    auto it = tips.find(GetParent(control));
+    if (it == tips.end() || !it->second.tools.count(control))
+        return std::string();
+    wchar_t text[1024] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = GetParent(control);
+    info.uId = reinterpret_cast<UINT_PTR>(control);
+    info.lpszText = text;
+    // Longer notes come back cut: the tests' are short.
+    SendMessageW(it->second.window, TTM_GETTEXTW, WPARAM(1024), reinterpret_cast<LPARAM>(&info));
+    return engineUtf8(text);
+}
+
 void engineForgetNotes(HWND panel) {
     tips.erase(panel);
 }

@@ -80,6 +80,9 @@ EngineAnnotator engineSetAnnotator(EngineAnnotator annotator);
 
 // A control's note, shown as its tooltip ("" for none).
 void engineSetNote(HWND control, const std::string &text);
+// The note a control shows now ("" for none). The program only sets them;
+// the tests read back what the operator would see.
+std::string engineNoteOf(HWND control);
 // The panel is going: its tooltip goes with it.
 void engineForgetNotes(HWND panel);
 

@@ -118,13 +118,18 @@ void paintBands(HWND edit) {
     MapWindowPoints(edit, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
     OffsetRect(&client, -window.left, -window.top);
     OffsetRect(&window, -window.left, -window.top);
-    HDC dc = GetWindowDC(edit);
+    // The field's brush as the edit control asks for it, with a DC of its
+    // client area (a parent may draw into the one it is given, or set its
+    // origin); the bands, outside the client area, on the window's own.
     const bool enabled = IsWindowEnabled(edit) != FALSE;
+    HDC asked = GetDC(edit);
     HBRUSH brush = reinterpret_cast<HBRUSH>(
         SendMessageW(GetParent(edit), enabled ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC,
-                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit)));
+                     reinterpret_cast<WPARAM>(asked), reinterpret_cast<LPARAM>(edit)));
+    ReleaseDC(edit, asked);
     if (!brush)
         brush = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    HDC dc = GetWindowDC(edit);
     const RECT above{client.left, window.top, client.right, client.top};
     const RECT below{client.left, client.bottom, client.right, window.bottom};
     const int edge = client.left - window.left;

@@ -38,12 +38,12 @@ int handleOf(HWND window) {
 }
 
 
-HWND firstTabStop(HWND panel) {
-    return GetNextDlgTabItem(panel, nullptr, FALSE);
+HWND firstTabStop(const Panel &p) {
+    return p.pages.nextTabStop(p.window, nullptr, false);
 }
 
 // The theme's tab pane, where the theme library is there. Looked up on the
-// first label drawn on a page, not imported: a panel without pages never
+// first page drawn, not imported: a panel without pages never
 // needs it, and an import is a library loaded before the panel can start.
 bool drawTabPane(HWND tabs, HDC dc, const RECT &pane, const RECT &clip) {
     typedef HTHEME(WINAPI * Open)(HWND, LPCWSTR);
@@ -86,15 +86,19 @@ LRESULT colour(const Panel *p, HDC dc, HWND control, bool staticText) {
         if (it != p->paints.end())
             paint = &it->second;
     }
-    if (paint && paint->hasColor)
-        SetTextColor(dc, paint->color);
+    // What the file leaves uncoloured has the system's text colour, as
+    // DefWindowProc gives a dialog's controls: the control's DC starts out
+    // black, which a dark or high-contrast theme would not show.
+    SetTextColor(dc, paint && paint->hasColor ? paint->color : GetSysColor(COLOR_WINDOWTEXT));
     if (paint && paint->brush) {
         LOGBRUSH brush{};
         GetObjectW(paint->brush, sizeof brush, &brush);
         SetBkColor(dc, brush.lbColor);
         return reinterpret_cast<LRESULT>(paint->brush);
     }
-    if (!staticText)
+    // A field the file leaves out (disabled) asks as a label does, and has
+    // the system's disabled face, as any disabled edit control.
+    if (!staticText || engineIsField(control))
         return 0; // the system's own
     SetBkMode(dc, TRANSPARENT);
     // A label on a tab page: on the page's own face, drawn behind it as a
@@ -132,7 +136,7 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         } else {
             HWND focus = p->lastFocus && IsWindowEnabled(p->lastFocus) && IsWindowVisible(p->lastFocus)
                              ? p->lastFocus
-                             : firstTabStop(window);
+                             : firstTabStop(*p);
             if (focus)
                 SetFocus(focus);
             panels.event(handle, EVENT_GOT_FOCUS);
@@ -185,7 +189,8 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         // Alt+mnemonics move the focus by this message. A field the
         // keyboard moves into has its text selected, so typing replaces it.
         HWND target = LOWORD(l) ? reinterpret_cast<HWND>(w)
-                                : GetNextDlgTabItem(window, GetFocus(), w != 0);
+                      : p   ? p->pages.nextTabStop(window, GetFocus(), w != 0)
+                            : GetNextDlgTabItem(window, GetFocus(), w != 0);
         if (target) {
             SetFocus(target);
             if (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
@@ -204,10 +209,28 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         }
         break;
     case WM_ERASEBKGND:
-        if (p && p->background) {
+        if (p) {
+            HDC dc = reinterpret_cast<HDC>(w);
             RECT r;
             GetClientRect(window, &r);
-            FillRect(reinterpret_cast<HDC>(w), &r, p->background);
+            FillRect(dc, &r, p->background ? p->background : GetSysColorBrush(COLOR_BTNFACE));
+            // The pane of each tab widget shown: what a frame on a page
+            // leaves inside it shows the pane, not the panel, and the tab
+            // control, under its pages' controls, does not draw there.
+            for (HWND tabs : p->pages.tabControls()) {
+                if (!IsWindowVisible(tabs))
+                    continue;
+                RECT pane;
+                GetClientRect(tabs, &pane);
+                MapWindowPoints(tabs, window, reinterpret_cast<POINT *>(&pane), 2);
+                RECT page = pane;
+                SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+                const int saved = SaveDC(dc);
+                IntersectClipRect(dc, page.left, page.top, page.right, page.bottom);
+                if (!drawTabPane(tabs, dc, pane, page))
+                    FillRect(dc, &page, GetSysColorBrush(COLOR_BTNFACE));
+                RestoreDC(dc, saved);
+            }
             return 1;
         }
         break;
@@ -220,7 +243,9 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-        return colour(p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l), true);
+        if (LRESULT brush = colour(p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l), true))
+            return brush;
+        break;
     case WM_CTLCOLOREDIT:
         if (LRESULT brush = colour(p, reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l), false))
             return brush;
@@ -229,7 +254,9 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         engineRingListed(reinterpret_cast<HWND>(l));
         return 0;
     case WM_SIZE:
-        if (p)
+        // Minimized, the client area is empty: the controls keep their
+        // places until the panel is restored (a WM_SIZE of its own).
+        if (p && w != SIZE_MINIMIZED)
             relayout(*p);
         return 0;
     case WM_GETMINMAXINFO:
@@ -296,9 +323,7 @@ bool registerClass() {
 void applyDpi(Panel &p, UINT dpi, const RECT *suggested) {
     p.dpi = dpi;
     remeasurePanel(p);
-    LayoutSize preferred;
-    if (p.hasLayout)
-        LayoutSizes(p.layout, &p.minimum, &preferred);
+    p.minimum = panelMinimum(p);
     SetWindowPos(p.window, nullptr, suggested->left, suggested->top,
                  suggested->right - suggested->left, suggested->bottom - suggested->top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -372,6 +397,7 @@ int LoadPanel(int parent, const char *fileName, int panelId) {
     }
     buildPanel(panel, bound);
     panel.pages.build(panel.form->top, panel.windows);
+    panel.pages.stack(window);
     panel.pages.show();
     for (auto &[id, control] : panel.controls)
         if (control.kind == ControlKind::Numeric) {
@@ -387,7 +413,7 @@ int DisplayPanel(int panel) {
         return ENGINE_ERR_PANEL;
     ShowWindow(p->window, SW_SHOW);
     SetForegroundWindow(p->window);
-    if (HWND first = firstTabStop(p->window))
+    if (HWND first = firstTabStop(*p))
         SendMessageW(p->window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     panels.shown(panel);
     return 0;
@@ -486,7 +512,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_DIMMED:
         if (value != 0 && GetFocus() == window)
             // A disabled control keeps no focus; the keyboard moves on.
-            SetFocus(GetNextDlgTabItem(p->window, window, FALSE));
+            SetFocus(p->pages.nextTabStop(p->window, window, false));
         EnableWindow(window, value == 0);
         return 0;
     case ATTR_SEND_STATE:

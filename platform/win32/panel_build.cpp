@@ -9,7 +9,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace win32panel {
 
@@ -65,6 +67,145 @@ std::string pageTitle(const Form &form, const FormWidget &page) {
 
 bool has(const FormWidget &widget, const char *property, const char *flag) {
     return FormText(widget, property).find(flag) != std::string::npos;
+}
+
+// A text's lines, as Qt breaks a plain label's: at each line feed only.
+std::vector<std::wstring> linesOf(const std::wstring &text) {
+    std::vector<std::wstring> lines(1);
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            lines.emplace_back();
+        else if (c != L'\r')
+            lines.back() += c;
+    }
+    return lines;
+}
+
+// What a label's or a line's place is filled with: what the panel gives
+// the static control (a tab page's pane it draws itself, the form's colour,
+// a colour of the file's), or the system's.
+void fillAsStatic(HWND control, HDC dc, const RECT &area) {
+    HWND parent = GetParent(control);
+    HBRUSH brush = reinterpret_cast<HBRUSH>(SendMessageW(
+        parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+    if (!brush)
+        brush = reinterpret_cast<HBRUSH>(DefWindowProcW(parent, WM_CTLCOLORSTATIC,
+                                                        reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(control)));
+    if (brush)
+        FillRect(dc, &area, brush);
+}
+
+// Where a label's lines go in its place, as Qt's alignment flags say.
+enum LabelPlacement : DWORD_PTR {
+    kLabelLeft = 0,
+    kLabelCentre = 1,
+    kLabelRight = 2,
+    kLabelTop = 0,
+    kLabelMiddle = 4,
+    kLabelBottom = 8,
+};
+
+// A label drawn as Qt draws a plain one: its lines one under another,
+// each aligned on its own, the block at the top, middle or bottom. The
+// static control's own drawing is a single line (SS_CENTERIMAGE) or top
+// aligned only. The mnemonic is underlined as the keyboard cues say.
+void paintLabel(HWND label, HDC dc, DWORD_PTR placement) {
+    RECT area;
+    GetClientRect(label, &area);
+    const int saved = SaveDC(dc);
+    fillAsStatic(label, dc, area);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    if (!IsWindowEnabled(label))
+        SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    std::wstring text(std::size_t(GetWindowTextLengthW(label)) + 1, L'\0');
+    text.resize(std::size_t(GetWindowTextW(label, &text[0], int(text.size()))));
+    const std::vector<std::wstring> lines = linesOf(text);
+    const int step = metrics.tmHeight + metrics.tmExternalLeading;
+    const int block = int(lines.size()) * step - metrics.tmExternalLeading;
+    int y = area.top;
+    if (placement & kLabelBottom)
+        y = area.bottom - block;
+    else if (placement & kLabelMiddle)
+        y = area.top + (area.bottom - area.top - block) / 2;
+    UINT flags = DT_SINGLELINE | DT_NOCLIP | DT_EXPANDTABS |
+                 ((placement & 3) == kLabelCentre ? DT_CENTER
+                  : (placement & 3) == kLabelRight ? DT_RIGHT
+                                                    : DT_LEFT);
+    if (GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX)
+        flags |= DT_NOPREFIX;
+    else if (SendMessageW(label, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL)
+        flags |= DT_HIDEPREFIX;
+    for (const std::wstring &line : lines) {
+        RECT r{area.left, y, area.right, y + metrics.tmHeight};
+        DrawTextW(dc, line.c_str(), int(line.size()), &r, flags);
+        y += step;
+    }
+    RestoreDC(dc, saved);
+}
+
+// A Line drawn as Qt draws one, etched along the middle of its whole
+// place: the static control's etched line takes its window's top edge.
+void paintLine(HWND line, HDC dc, bool horizontal) {
+    RECT area;
+    GetClientRect(line, &area);
+    fillAsStatic(line, dc, area);
+    RECT edge = area;
+    if (horizontal) {
+        edge.top += (area.bottom - area.top - 2) / 2;
+        edge.bottom = edge.top + 2;
+    } else {
+        edge.left += (area.right - area.left - 2) / 2;
+        edge.right = edge.left + 2;
+    }
+    DrawEdge(dc, &edge, EDGE_ETCHED, horizontal ? BF_TOP : BF_LEFT);
+}
+
+// Labels and lines stay static controls (the dialog manager's mnemonics,
+// screen readers and the panel's colours know them as such) and are drawn
+// here. `data`: a label's placement, or kLine and a line's direction.
+const DWORD_PTR kLine = 0x100, kHorizontal = 0x200;
+
+LRESULT CALLBACK staticProc(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR,
+                            DWORD_PTR data) {
+    auto paint = [&](HDC dc) {
+        if (data & kLine)
+            paintLine(window, dc, (data & kHorizontal) != 0);
+        else
+            paintLabel(window, dc, data);
+    };
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(window, &ps);
+        paint(dc);
+        EndPaint(window, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        paint(reinterpret_cast<HDC>(w));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // all of it in WM_PAINT
+    case WM_ENABLE:
+    case WM_SETTEXT:
+    case WM_UPDATEUISTATE: {
+        // The static control may draw itself at once: drawn again here.
+        const LRESULT result = DefSubclassProc(window, message, w, l);
+        InvalidateRect(window, nullptr, FALSE);
+        return result;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(window, staticProc, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, w, l);
 }
 
 // Builds the windows for a form, and its layout, in the right order.
@@ -181,17 +322,25 @@ class Builder {
         const std::string &cls = widget.className;
         bool horizontal = false;
         if (cls == "QLabel") {
-            DWORD style = has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")
-                              ? SS_CENTER
-                          : has(widget, "alignment", "AlignRight") || has(widget, "alignment", "AlignTrailing")
-                              ? SS_RIGHT
-                              : SS_LEFT;
-            if (!has(widget, "alignment", "AlignTop") && !has(widget, "alignment", "AlignBottom"))
-                style |= SS_CENTERIMAGE;
+            DWORD_PTR placement = kLabelLeft;
+            DWORD style = SS_LEFTNOWORDWRAP;
+            if (has(widget, "alignment", "AlignHCenter") || has(widget, "alignment", "AlignCenter")) {
+                placement = kLabelCentre;
+                style = SS_CENTER;
+            } else if (has(widget, "alignment", "AlignRight") ||
+                       has(widget, "alignment", "AlignTrailing")) {
+                placement = kLabelRight;
+                style = SS_RIGHT;
+            }
+            placement |= has(widget, "alignment", "AlignTop")      ? kLabelTop
+                         : has(widget, "alignment", "AlignBottom") ? kLabelBottom
+                                                                   : kLabelMiddle;
             // A label shows '&' as it is unless it names a buddy, as Qt's does.
             if (!buddyTarget(widget))
                 style |= SS_NOPREFIX;
             made = make(widget, L"STATIC", labelText(form_, widget, "text"), style, id);
+            if (made)
+                SetWindowSubclass(made, staticProc, 0, placement);
         } else if (cls == "QPushButton") {
             made = make(widget, L"BUTTON", labelText(form_, widget, "text"), WS_TABSTOP | BS_PUSHBUTTON, id);
         } else if (cls == "QGroupBox") {
@@ -207,7 +356,10 @@ class Builder {
                 SendMessageW(made, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
             }
         } else if (isLine(widget, &horizontal)) {
-            made = make(widget, L"STATIC", "", horizontal ? SS_ETCHEDHORZ : SS_ETCHEDVERT, id);
+            // Not an etched static: it keeps itself two pixels across (seen under wine).
+            made = make(widget, L"STATIC", "", SS_LEFTNOWORDWRAP | SS_NOPREFIX, id);
+            if (made)
+                SetWindowSubclass(made, staticProc, 0, kLine | (horizontal ? kHorizontal : 0));
         } else if (cls == "QFrame") {
             const std::string shape = FormText(widget, "frameShape");
             if (!shape.empty() && shape != "QFrame::NoFrame")
@@ -227,8 +379,9 @@ class Builder {
                                      fontOf(panel_, panel_.looks[&widget].font));
         } else if (cls == "QComboBox") {
             const std::string ports = FormText(widget, PANEL_PROPERTY_SERIAL_PORTS);
-            made = engineCreateRing(panel_.window, id, widget.items, ports == "true",
-                                    placeOf(widget));
+            RECT at = placeOf(widget);
+            at.bottom += scaled(panel_, kDropDownHeight); // its open list
+            made = engineCreateRing(panel_.window, id, widget.items, ports == "true", at);
         }
         panel_.windows[&widget] = made;
         if (!made)
@@ -249,6 +402,11 @@ class Builder {
                             engineIsField(made) ? std::string()
                                                 : labelText(form_, widget, "accessibleDescription"));
         paint(made, look);
+        // Its font given, the ring's selection field is the height of its place.
+        if (cls == "QComboBox") {
+            const RECT at = placeOf(widget);
+            fitRing(made, at.bottom - at.top);
+        }
         if (bound)
             panel->controls[bound->id] = Control{made, bound->kind, bound->callback};
     }
@@ -294,7 +452,7 @@ class Builder {
     }
 
     // A widget's size hints as its control draws, in its own font; the
-    // class's own size policies.
+    // size policies Qt gives its class.
     LayoutMeasured measure(const FormWidget &widget) {
         LayoutMeasured m;
         SelectObject(dc_, fontOf(panel_, panel_.looks[&widget].font));
@@ -302,26 +460,27 @@ class Builder {
         const std::string &cls = widget.className;
         const int h = metrics_.tmHeight;
         const int averageWidth = metrics_.tmAveCharWidth;
-        m.horizontal = m.vertical = LayoutPolicyNamed("Preferred");
+        LayoutClassPolicies(widget, &m.horizontal, &m.vertical);
         bool horizontal = false;
         if (cls == "QLabel") {
-            m.preferred = textSize(labelText(form_, widget, "text"), buddyTarget(widget) != nullptr);
+            // Its lines' bounding box, as Qt's plain label's size hint.
+            const bool prefix = buddyTarget(widget) != nullptr;
+            const std::vector<std::wstring> lines = linesOf(engineWide(labelText(form_, widget, "text")));
+            for (const std::wstring &line : lines)
+                m.preferred.width = std::max(m.preferred.width, textSize(engineUtf8(line), prefix).width);
+            m.preferred.height = int(lines.size()) * (h + metrics_.tmExternalLeading) -
+                                 metrics_.tmExternalLeading;
         } else if (cls == "QPushButton") {
             const LayoutSize text = textSize(labelText(form_, widget, "text"));
             m.preferred = LayoutSize{std::max(text.width + 4 * averageWidth, 15 * averageWidth),
                                      h + px(10)};
-            m.horizontal = LayoutPolicyNamed("Minimum");
-            m.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QDoubleSpinBox") {
             m.preferred = LayoutSize{averageWidth * 10 + px(10), h + px(8)};
-            m.horizontal = LayoutPolicyNamed("Minimum");
-            m.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QComboBox") {
             int widest = textSize("COM10").width;
             for (const std::string &text : widget.items)
                 widest = std::max(widest, textSize(text).width);
             m.preferred = LayoutSize{widest + px(17 + 12), h + px(8)};
-            m.vertical = LayoutPolicyNamed("Fixed");
         } else if (cls == "QGroupBox") {
             m.preferred = LayoutSize{textSize(labelText(form_, widget, "title")).width + px(16), h};
             m.insetLeft = m.insetRight = m.insetBottom = px(2);
@@ -341,11 +500,8 @@ class Builder {
             m.insetBottom = px(400) - area.bottom;
             m.preferred = LayoutSize{int(last.right) + m.insetLeft + m.insetRight,
                                      m.insetTop + m.insetBottom};
-            m.horizontal = m.vertical = LayoutPolicyNamed("Expanding");
         } else if (isLine(widget, &horizontal)) {
             m.preferred = horizontal ? LayoutSize{0, px(3)} : LayoutSize{px(3), 0};
-            (horizontal ? m.horizontal : m.vertical) = LayoutPolicyNamed("Expanding");
-            (horizontal ? m.vertical : m.horizontal) = LayoutPolicyNamed("Fixed");
         } else if (cls == "QFrame") {
             const std::string shape = FormText(widget, "frameShape");
             const int frame = shape.empty() || shape == "QFrame::NoFrame" ? 0 : px(2);

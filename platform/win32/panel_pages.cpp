@@ -50,7 +50,53 @@ bool visibleAndEnabled(HWND window) {
 void PanelPages::build(const FormWidget &top, const std::map<const FormWidget *, HWND> &windows) {
     tabs_.clear();
     on_.clear();
+    order_.clear();
     visit(top, Path(), windows);
+}
+
+void PanelPages::stack(HWND panel) {
+    if (tabs_.empty())
+        return;
+    order_.clear();
+    for (HWND w = GetWindow(panel, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        order_.push_back(w);
+    for (std::size_t t = 0; t < tabs_.size(); ++t) {
+        // Right under the lowest control on its pages: over whatever holds
+        // the tab widget (a group box, a frame), which is made before it.
+        HWND lowest = nullptr;
+        for (HWND w = GetWindow(panel, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            auto it = on_.find(w);
+            if (it == on_.end())
+                continue;
+            for (const auto &step : it->second)
+                if (step.first == t)
+                    lowest = w;
+        }
+        if (lowest)
+            SetWindowPos(tabs_[t].control, lowest, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+}
+
+HWND PanelPages::nextTabStop(HWND panel, HWND from, bool previous) const {
+    if (order_.empty())
+        return GetNextDlgTabItem(panel, from, previous);
+    const std::size_t n = order_.size();
+    std::size_t at = previous ? 0 : n - 1; // no control: from the last (or the first)
+    if (from) {
+        at = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (order_[i] == from)
+                at = i;
+        if (at == n)
+            return GetNextDlgTabItem(panel, from, previous);
+    }
+    for (std::size_t step = 1; step <= n; ++step) {
+        HWND w = order_[(previous ? at + n - step : at + step) % n];
+        if ((GetWindowLongPtrW(w, GWL_STYLE) & WS_TABSTOP) && visibleAndEnabled(w))
+            return w;
+    }
+    return from;
 }
 
 void PanelPages::visit(const FormWidget &w, const Path &path,
@@ -129,6 +175,13 @@ void PanelPages::remember(HWND focus) {
 HWND PanelPages::tabControlOf(HWND window) const {
     auto it = on_.find(window);
     return it == on_.end() || it->second.empty() ? nullptr : tabs_[it->second.back().first].control;
+}
+
+std::vector<HWND> PanelPages::tabControls() const {
+    std::vector<HWND> controls;
+    for (const Tabs &tabs : tabs_)
+        controls.push_back(tabs.control);
+    return controls;
 }
 
 int PanelPages::tabsOf(HWND focus) const {
@@ -210,6 +263,19 @@ bool PanelPages::key(HWND panel, const MSG &msg) {
         if (page >= tabs.count)
             page = repeated ? tabs.count - 1 : 0;
         turn(std::size_t(t), page, panel);
+        return true;
+    }
+    // Tab and Shift+Tab in the order the controls were made: the dialog
+    // manager's follows the z-order, where a tab control is now under its
+    // pages' controls.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !order_.empty() &&
+        GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0) {
+        if (focus && (SendMessageW(focus, WM_GETDLGCODE, msg.wParam,
+                                   reinterpret_cast<LPARAM>(&msg)) &
+                      (DLGC_WANTTAB | DLGC_WANTMESSAGE)))
+            return false;
+        if (HWND next = nextTabStop(panel, focus == panel ? nullptr : focus, GetKeyState(VK_SHIFT) < 0))
+            SendMessageW(panel, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
         return true;
     }
     if (msg.message != WM_SYSCHAR)

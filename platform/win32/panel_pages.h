@@ -10,6 +10,8 @@
 //   PanelPages::show      show what the current pages hold, hide the rest
 //   PanelPages::selected  the tab control says it was turned
 //   PanelPages::key       a key for the pages, before the dialog manager
+//   PanelPages::stack     each tab control under what its pages hold
+//   PanelPages::nextTabStop  the tab order, as the controls were made
 #ifndef KELVADRO_PLATFORM_WIN32_PANEL_PAGES_H
 #define KELVADRO_PLATFORM_WIN32_PANEL_PAGES_H
 
@@ -32,6 +34,16 @@ class PanelPages {
     bool key(HWND panel, const MSG &msg);
     // The tab control whose page a window is on (the innermost); nullptr: none.
     HWND tabControlOf(HWND window) const;
+    std::vector<HWND> tabControls() const;
+    // Each tab control put under the controls on its pages, as a property
+    // sheet's pages are over its tab control: a tab control drawn anew
+    // (a theme or setting changed) draws its pane around them, not over
+    // them. The panel's children are made in tab order; that order is kept.
+    void stack(HWND panel);
+    // GetNextDlgTabItem in the order the controls were made: the dialog
+    // manager's follows the z-order, where a tab control is now after its
+    // pages' controls.
+    HWND nextTabStop(HWND panel, HWND from, bool previous) const;
 
   private:
     struct Tabs {
@@ -54,6 +66,7 @@ class PanelPages {
 
     std::vector<Tabs> tabs_;
     std::map<HWND, Path> on_;
+    std::vector<HWND> order_; // the panel's children in tab order, once stacked
 };
 
 #endif

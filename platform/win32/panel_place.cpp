@@ -2,18 +2,17 @@
 // rectangles, or the file's own geometry, scaled to the panel's DPI.
 #include "platform/win32/panel_state.h"
 
+#include "platform/panel/form_layout.h"
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace win32panel {
 
 bool isLine(const FormWidget &w, bool *horizontal) {
-    std::string shape = FormText(w, "frameShape");
-    if (w.className == "Line" && shape.empty())
-        shape = FormText(w, "orientation") == "Qt::Vertical" ? "QFrame::VLine" : "QFrame::HLine";
-    *horizontal = shape == "QFrame::HLine";
-    return (w.className == "Line" || w.className == "QFrame") &&
-           (shape == "QFrame::HLine" || shape == "QFrame::VLine");
+    const LayoutLine line = LayoutLineOf(w);
+    *horizontal = line == LayoutLine::Horizontal;
+    return line != LayoutLine::None;
 }
 
 namespace {
@@ -64,23 +63,32 @@ std::map<const FormWidget *, RECT> placesOf(Panel &p) {
         placeInside(p, p.form->top, LayoutRect{0, 0, client.right, client.bottom}, &rects);
     }
     std::map<const FormWidget *, RECT> places;
-    for (const auto &[widget, given] : rects) {
-        LayoutRect r = given;
-        bool horizontal = false;
-        if (isLine(*widget, &horizontal)) {
-            // An etched line is drawn along the middle of its place, as Qt draws it.
-            if (horizontal) {
-                r.y += (r.height - 2) / 2;
-                r.height = 2;
-            } else {
-                r.x += (r.width - 2) / 2;
-                r.width = 2;
-            }
-        }
-        const int extra = widget->className == "QComboBox" ? scaled(p, kDropDownHeight) : 0;
-        places[widget] = RECT{r.x, r.y, r.x + r.width, r.y + r.height + extra};
-    }
+    for (const auto &[widget, r] : rects)
+        places[widget] = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
     return places;
+}
+
+void fitRing(HWND ring, int height) {
+    // A drop-down list keeps its window at its selection field's height,
+    // whatever it is given (that is its open list's), and the field at the
+    // font's: its own message sets it, the window following with its border.
+    auto now = [ring] {
+        RECT r;
+        GetWindowRect(ring, &r);
+        return int(r.bottom - r.top);
+    };
+    if (now() == height)
+        return;
+    // What the window adds to the height set, found by setting the one it
+    // has: it need not be what it adds to the height read (under wine, two
+    // pixels more).
+    const int field = int(SendMessageW(ring, CB_GETITEMHEIGHT, WPARAM(-1), 0));
+    if (field <= 0)
+        return;
+    SendMessageW(ring, CB_SETITEMHEIGHT, WPARAM(-1), field);
+    const int border = now() - field;
+    if (now() != height && height > border)
+        SendMessageW(ring, CB_SETITEMHEIGHT, WPARAM(-1), height - border);
 }
 
 void relayout(Panel &p) {
@@ -96,23 +104,49 @@ void relayout(Panel &p) {
         auto at = p.placedAt.find(it->second);
         if (at != p.placedAt.end() && EqualRect(&at->second, &to))
             continue;
+        // A drop-down list is given its open list's height too.
+        const int list = widget->className == "QComboBox" ? scaled(p, kDropDownHeight) : 0;
         if (moves)
             moves = DeferWindowPos(moves, it->second, nullptr, to.left, to.top,
-                                   to.right - to.left, to.bottom - to.top,
+                                   to.right - to.left, to.bottom - to.top + list,
                                    SWP_NOZORDER | SWP_NOACTIVATE);
         if (moves)
             p.placedAt[it->second] = to;
     }
     if (moves && !EndDeferWindowPos(moves))
         p.placedAt.clear();
+    // The rings' selection fields at their places' height: a new place or
+    // a new font (which sets the field to the font's) changes it.
+    for (const auto &[widget, to] : places) {
+        auto it = p.windows.find(widget);
+        if (widget->className == "QComboBox" && it != p.windows.end() && it->second)
+            fitRing(it->second, to.bottom - to.top);
+    }
+}
+
+LayoutSize panelMinimum(const Panel &p, LayoutSize *preferred) {
+    LayoutSize minimum, wanted{400, 300};
+    if (p.hasLayout)
+        LayoutSizes(p.layout, &minimum, &wanted);
+    if (const FormProperty *least = p.form->top.property("minimumSize")) {
+        auto part = [&](const char *key) {
+            const auto it = least->parts.find(key);
+            const int v = it == least->parts.end() ? 0 : std::atoi(it->second.c_str());
+            return v == kLayoutWidgetMax ? 0 : scaled(p, v);
+        };
+        minimum.width = std::max(minimum.width, part("width"));
+        minimum.height = std::max(minimum.height, part("height"));
+    }
+    if (preferred)
+        *preferred = wanted;
+    return minimum;
 }
 
 void sizePanel(Panel &p) {
     // The form's size from its geometry, never below what its layout needs
     // nor below or above the limits it sets itself.
-    LayoutSize preferred{400, 300};
-    if (p.hasLayout)
-        LayoutSizes(p.layout, &p.minimum, &preferred);
+    LayoutSize preferred;
+    p.minimum = panelMinimum(p, &preferred);
     const FormWidget &top = p.form->top;
     auto part = [&](const char *property, const char *key, int fallback) {
         const FormProperty *given = top.property(property);
@@ -121,8 +155,6 @@ void sizePanel(Panel &p) {
         const int v = std::atoi(given->parts.at(key).c_str());
         return v == kLayoutWidgetMax ? fallback : MulDiv(v, int(p.dpi), 96);
     };
-    p.minimum.width = std::max(p.minimum.width, part("minimumSize", "width", 0));
-    p.minimum.height = std::max(p.minimum.height, part("minimumSize", "height", 0));
     LayoutSize size{std::max(part("geometry", "width", preferred.width), p.minimum.width),
                     std::max(part("geometry", "height", preferred.height), p.minimum.height)};
     size.width = std::min(size.width, std::max(p.minimum.width, part("maximumSize", "width", size.width)));

@@ -21,7 +21,8 @@
 
 namespace win32panel {
 
-// A drop-down list's window is as tall as its open list, at 96 DPI.
+// A drop-down list's open list, at 96 DPI: the height it is given beyond
+// its selection field's.
 const int kDropDownHeight = 240;
 
 struct Control {
@@ -77,8 +78,14 @@ void buildPanel(Panel &p, const BoundPanel &bound);
 // The fonts and layout anew at the panel's DPI.
 void remeasurePanel(Panel &p);
 // Where the layout (or the file's geometry) puts each widget now, in the
-// panel's client area; a drop-down list's rectangle holds its list.
+// panel's client area: each window's rectangle.
 std::map<const FormWidget *, RECT> placesOf(Panel &p);
+// A drop-down list's selection field made `height` tall, the whole of
+// its window.
+void fitRing(HWND ring, int height);
+// The least client area at the panel's DPI: its layout's and the form's
+// own minimumSize; *preferred: its layout's (400x300 without one).
+LayoutSize panelMinimum(const Panel &p, LayoutSize *preferred = nullptr);
 // Every control where the layout (or the file's geometry) puts it.
 void relayout(Panel &p);
 // The window at the form's size (which lays it out).

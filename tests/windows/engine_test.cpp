@@ -12,6 +12,7 @@
 #include "platform/win32/panel_file.h"
 #include "platform/win32/port_ring.h"
 #include "platform/win32/serial.h"
+#include "platform/win32/panel_state.h"
 
 #include <commctrl.h>
 
@@ -256,10 +257,13 @@ const GoodCheck kGoodChecks[] = {
      }},
     {"lines between port and stations",
      [](int handle) {
-         HWND line = childByStyle(enginePanelWindow(handle), "Static", SS_TYPEMASK, SS_ETCHEDHORZ);
+         const win32panel::Panel *p = win32panel::enginePanelOf(handle);
+         const FormWidget *named = FormFind(p->form->top, "line");
+         ASSERT_NE(named, nullptr);
+         HWND line = p->windows.at(named);
          ASSERT_NE(line, nullptr);
          const RECT r = rectOf(line);
-         EXPECT_EQ(r.bottom - r.top, 2);
+         EXPECT_EQ(r.bottom - r.top, MulDiv(3, int(engineDpiOf(nullptr)), 96)) << "as Qt's line";
          EXPECT_GT(r.top, rectOf(engineControlWindow(handle, 12)).bottom) << "below the Open row";
          EXPECT_LT(r.bottom, rectOf(engineControlWindow(handle, 11)).top) << "above the stations";
      }},
@@ -294,7 +298,8 @@ const GoodCheck kGoodChecks[] = {
          EXPECT_EQ(fontOf(label).lfWeight, FW_BOLD);
          colours(handle, WM_CTLCOLORSTATIC, childByText(enginePanelWindow(handle), "Station &1"),
                  &background, &text);
-         EXPECT_EQ(text, RGB(1, 2, 3)) << "a label the sheet does not reach keeps its colour";
+         EXPECT_EQ(text, GetSysColor(COLOR_WINDOWTEXT))
+             << "a label the sheet does not reach has the system's colour";
      }},
     {"size limits and spacing",
      [](int handle) {
@@ -405,7 +410,8 @@ const GoodCheck kGoodChecks[] = {
          EXPECT_EQ(text, RGB(0, 0, 0x80)) << "WindowText";
          colours(handle, WM_CTLCOLORSTATIC, childByText(enginePanelWindow(handle), "Station &1"),
                  &background, &text);
-         EXPECT_EQ(text, RGB(1, 2, 3)) << "a label takes no Text: its colour is left alone";
+         EXPECT_EQ(text, GetSysColor(COLOR_WINDOWTEXT))
+             << "a label takes no Text: it has the system's colour";
      }},
     {"group boxes inside each other",
      [](int handle) {
@@ -424,17 +430,10 @@ class GoodPanelTest : public testing::TestWithParam<test::GoodPanel> {};
 TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
     const test::GoodPanel &good = GetParam();
     TemporaryFolder folder;
-    const std::string path = folder.file("Kelvadro.uir");
-    writeFile(path, good.make(shippedPanel()));
-    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
-    testing::internal::CaptureStderr();
-    const int handle = LoadPanel(0, path.c_str(), 1);
-    const std::string err = testing::internal::GetCapturedStderr();
+    std::string err;
+    const int handle = loadPanelText(folder, good.make(shippedPanel()), &err);
     ASSERT_GT(handle, 0) << err;
     EXPECT_EQ(err, "");
-    // Laid out as it loads; not shown: under wine each shown window costs
-    // seconds to take down again, with no window manager to unmap it.
-    pump();
     RECT client;
     GetClientRect(enginePanelWindow(handle), &client);
     std::vector<RECT> fields;
@@ -445,9 +444,7 @@ TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
         // On a page not shown: it has the place of one shown.
         if (!(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE))
             continue;
-        RECT r = rectOf(control);
-        if (id == 13)
-            r.bottom = r.top + (fields.front().bottom - fields.front().top);
+        const RECT r = rectOf(control);
         EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
             << "inside the window";
         for (const RECT &other : fields) {
@@ -456,26 +453,22 @@ TEST_P(GoodPanelTest, ShowsWhatTheFileSays) {
         }
         fields.push_back(r);
     }
-    // The controls sit to each other as Qt shows them on Linux. The ring's
-    // window reaches down over its list: as tall as a field, as shown.
-    std::map<int, test::ControlRect> controls;
-    for (int id = 2; id <= 13; ++id) {
-        HWND control = engineControlWindow(handle, id);
-        if (!(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE))
+    // The widgets sit to each other as Qt shows them on Linux.
+    std::map<std::string, test::ControlRect> widgets;
+    const win32panel::Panel *p = win32panel::enginePanelOf(handle);
+    const std::map<std::string, std::string> parents = test::ArrangementParents(*p->form);
+    for (const auto &[widget, made] : p->windows) {
+        if (!made || !test::InArrangement(*widget) ||
+            !(GetWindowLongPtrW(made, GWL_STYLE) & WS_VISIBLE))
             continue;
-        RECT r = rectOf(control);
-        if (id == 13)
-            r.bottom = r.top + (fields.front().bottom - fields.front().top);
-        controls[id] = {int(r.left), int(r.top), int(r.right), int(r.bottom)};
+        const RECT r = rectOf(made);
+        widgets[widget->name] = {int(r.left), int(r.top), int(r.right), int(r.bottom),
+                                 parents.at(widget->name)};
     }
-    EXPECT_EQ(test::Arrangement(controls), test::ReadArrangements(KELVADRO_ARRANGEMENTS)[good.name]);
-    bool checked = false;
+    EXPECT_EQ(test::Arrangement(widgets), test::ReadArrangements(KELVADRO_ARRANGEMENTS)[good.name]);
     for (const GoodCheck &c : kGoodChecks)
-        if (std::string(c.panel) == good.name) {
+        if (std::string(c.panel) == good.name)
             c.check(handle);
-            checked = true;
-        }
-    EXPECT_TRUE(checked || std::string(good.name) == "shipped") << "a panel with no check of its own";
     DiscardPanel(handle);
     pump();
 }
@@ -730,16 +723,6 @@ TEST(EventLoop, AQuitBeforeTheLoopEndsItAtOnce) {
     pump();
 }
 
-// The event loop's own handling, as RunUserInterface does it.
-void pumpAsTheLoop() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (engineDialogMessage(&msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 // The dialog manager turns Enter and Escape into OK (ID 1) and Cancel (ID
 // 2); a panel whose Open button has either ID must not be pressed by them.

@@ -1,5 +1,9 @@
 #include "win_support.h"
 
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -89,6 +93,29 @@ RECT rectOf(HWND window) {
     GetWindowRect(window, &r);
     MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
     return r;
+}
+
+void pumpAsTheLoop() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (engineDialogMessage(&msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int loadPanelText(TemporaryFolder &folder, const std::string &text, std::string *err) {
+    const std::string path = folder.file("Kelvadro.uir");
+    writeFile(path, text);
+    RegisterCallbacks(kelvadro::callbacks, kelvadro::callbackCount);
+    testing::internal::CaptureStderr();
+    const int handle = LoadPanel(0, path.c_str(), 1);
+    *err = testing::internal::GetCapturedStderr();
+    // Laid out as it loads; not shown: under wine each shown window costs
+    // seconds to take down again, with no window manager to unmap it.
+    pump();
+    return handle;
 }
 
 } // namespace wintest

@@ -36,6 +36,11 @@ std::string className(HWND window);
 std::string rowName(const char *description);
 // A window's rectangle in its parent's client area.
 RECT rectOf(HWND window);
+// The messages waiting, through the dialog manager as the event loop has them.
+void pumpAsTheLoop();
+// The panel file `text` loaded with the program's callbacks, laid out and
+// not shown; what the engine wrote on stderr in *err.
+int loadPanelText(TemporaryFolder &folder, const std::string &text, std::string *err);
 
 } // namespace wintest
 

@@ -1,11 +1,16 @@
 #!/usr/bin/python3
-"""Screenshot pairs: each panel file an integrator might draw (the test
-suite's good panels), shown by the Linux program and by kelvadro.exe under
-wine on one display, saved as NAME.linux.png and NAME.windows.png and side
-by side (Linux at the left) as NAME.pair.png. Needs build/ and
-build-windows/ built.
+"""Screenshot pairs, for a person to look at: each panel file an integrator
+might draw (the test suite's good panels), shown by the Linux program and by
+kelvadro.exe under wine on one display, saved as NAME.linux.png and
+NAME.windows.png and side by side (Linux at the left) as NAME.pair.png.
+Needs build/ and build-windows/ built. Not a test: the tests hold each
+window to its rectangle; this shows what they cannot judge.
 
-  tests/panel_pairs.py [OUT_FOLDER [NAME_PART]]   (default build/panel-pairs, every panel)
+A panel either program refuses (its reason on stderr, and a box with the
+panel's own title) gets no picture, only the reason; the pictures of an
+earlier run are removed first, so a pair is always of one run.
+
+  tools/panel_pairs.py [OUT_FOLDER [NAME_PART]]   (default build/panel-pairs, every panel)
 """
 import glob
 import os
@@ -16,7 +21,8 @@ import struct
 import tempfile
 import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(root, "tests"))
 import xsession  # noqa: E402
 
 
@@ -56,7 +62,6 @@ def write_pair(left, right, path):
                   + chunk(b"IEND", b""))
 
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 out = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "panel-pairs"))
 os.makedirs(out, exist_ok=True)
 wine_sh = ["sh", os.path.join(root, "tests", "windows", "wine.sh"),
@@ -78,6 +83,10 @@ with tempfile.TemporaryDirectory() as work:
             name = os.path.basename(panel)[len("good-"):-len(".uir")]
             if len(sys.argv) > 2 and sys.argv[2] not in name:
                 continue
+            shots = [os.path.join(out, "%s.%s.png" % (name, system)) for system in ("linux", "windows")]
+            for stale in shots + [os.path.join(out, name + ".pair.png")]:
+                if os.path.exists(stale):
+                    os.remove(stale)
             for system, program in (("linux", os.path.join(root, "build", "kelvadro")),
                                     ("windows", os.path.join(root, "build-windows", "kelvadro.exe"))):
                 folder = os.path.join(work, system + "-" + name)
@@ -89,19 +98,26 @@ with tempfile.TemporaryDirectory() as work:
                 command = [os.path.join(folder, os.path.basename(program))]
                 if system == "windows":
                     command = wine_sh + ["run"] + command
-                app = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
+                err = os.path.join(folder, "stderr")
+                with open(err, "wb") as errors:
+                    app = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                           stderr=errors)
                 try:
                     screen = xsession.Screen(display, env, app)
                     wid = screen.window("Kelvadro")
                     subprocess.run(["sleep", "1.5"])  # painted, ports listed
-                    screen.screenshot(wid, os.path.join(out, "%s.%s.png" % (name, system)))
+                    # A refused file shows a box of the same title: its
+                    # reason is on stderr, and it is no picture of a panel.
+                    reason = open(err, "rb").read().decode("utf-8", "replace").strip()
+                    if reason:
+                        print("%s on %s: refused: %s" % (name, system, reason))
+                    else:
+                        screen.screenshot(wid, os.path.join(out, "%s.%s.png" % (name, system)))
                 except xsession.Failure as failure:
                     print("%s on %s: %s" % (name, system, failure))
                 finally:
                     app.kill()
                     app.wait()
-            shots = [os.path.join(out, "%s.%s.png" % (name, system)) for system in ("linux", "windows")]
             if all(os.path.exists(shot) for shot in shots):
                 write_pair(shots[0], shots[1], os.path.join(out, name + ".pair.png"))
             print(name)
