@@ -1558,6 +1558,18 @@ const std::vector<GoodPanel> kGoodPanels = {
                          "columnstretch=\"0,1,0,1,3\" rowstretch=\"0,0,0,0,0,2\" "
                          "columnminimumwidth=\"0,0,0,0,50\" rowminimumheight=\"0,0,0,0,0,40\"");
      }},
+    // A caption over two lines, as Designer writes a line break in a text,
+    // and a label at the foot of a row taller than itself.
+    {"a caption over two lines and a label at the foot of its row",
+     [](std::string s) {
+         s = replaced(s, "<string>&amp;Port</string>", "<string>Serial\n&amp;port</string>");
+         s = replaced(s, "columnstretch=\"0,1,0,1\"",
+                      "columnstretch=\"0,1,0,1\" rowminimumheight=\"48\"");
+         return replaced(s, "<widget class=\"QLabel\" name=\"stationLabel1\">",
+                         "<widget class=\"QLabel\" name=\"stationLabel1\"><property "
+                         "name=\"alignment\"><set>Qt::AlignLeading|Qt::AlignLeft|Qt::AlignBottom"
+                         "</set></property>");
+     }},
 };
 
 bool InArrangement(const FormWidget &widget) {
