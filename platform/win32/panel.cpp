@@ -108,8 +108,22 @@ LRESULT colour(const Panel *p, HDC dc, HWND control, bool staticText) {
         GetClientRect(tabs, &pane);
         GetClientRect(control, &own);
         MapWindowPoints(tabs, control, reinterpret_cast<POINT *>(&pane), 2);
+        // What a group box or frame holds are windows beside it, which it
+        // may be drawn over alone (a theme or a setting changed): the pane
+        // goes around them.
+        const int saved = SaveDC(dc);
+        for (HWND w = GetWindow(p->window, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            if (w == control || w == tabs || !IsWindowVisible(w))
+                continue;
+            RECT r, inside;
+            GetWindowRect(w, &r);
+            MapWindowPoints(HWND_DESKTOP, control, reinterpret_cast<POINT *>(&r), 2);
+            if (IntersectRect(&inside, &r, &own) && EqualRect(&inside, &r))
+                ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+        }
         if (!drawTabPane(tabs, dc, pane, own))
             FillRect(dc, &own, GetSysColorBrush(COLOR_BTNFACE));
+        RestoreDC(dc, saved);
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
     // Labels on the panel's own face, as in a dialog.

@@ -175,6 +175,50 @@ std::string hex(COLORREF c) {
     return text;
 }
 
+// A group box or frame drawn anew alone (a theme or a setting changed)
+// leaves the controls inside it as they are: on the form, and on a tab
+// page, where it is drawn on the page's pane.
+TEST(Paint, AFrameDrawnAloneLeavesWhatItHolds) {
+    const std::string onAPage = replaced(
+        replaced(shippedPanel(), "<widget class=\"QGroupBox\" name=\"stationsBox\">",
+                 "<widget class=\"QTabWidget\" name=\"pages\"><widget class=\"QWidget\" "
+                 "name=\"page\"><attribute name=\"title\"><string>Line 3</string></attribute>"
+                 "<layout class=\"QVBoxLayout\" name=\"pageLayout\"><item>"
+                 "<widget class=\"QGroupBox\" name=\"stationsBox\">"),
+        "     </layout>\n    </widget>\n   </item>\n   <item>\n    <spacer",
+        "     </layout>\n    </widget></item></layout></widget></widget>\n   </item>\n"
+        "   <item>\n    <spacer");
+    const struct Case {
+        const char *what;
+        std::string file;
+    } cases[] = {
+        {"a group box on the form", shippedPanel()},
+        {"a group box on a tab page", onAPage},
+        {"a frame on the form", goodPanel("a frame for the stations")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Loaded panel(c.file, true);
+        ASSERT_TRUE(panel.ok());
+        auto fields = [&] {
+            const Picture picture(panel.window());
+            std::vector<COLORREF> pixels;
+            for (int id = 2; id <= 11; ++id) {
+                const RECT at = rectOf(engineControlWindow(panel.handle(), id));
+                for (LONG y = at.top; y < at.bottom; ++y)
+                    for (LONG x = at.left; x < at.right; ++x)
+                        pixels.push_back(picture.at(x, y));
+            }
+            return pixels;
+        };
+        const std::vector<COLORREF> before = fields();
+        RedrawWindow(panel.of("stationsBox"), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        pump();
+        EXPECT_TRUE(fields() == before) << "the fields as they were";
+    }
+}
+
 // A tab control is under the controls on its pages, as a property sheet's:
 // drawn anew alone (a theme or a setting changed), it leaves them as they
 // are. The Tab key goes round the panel as before, the tab control first.
