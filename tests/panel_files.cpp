@@ -793,8 +793,8 @@ const std::vector<BadPanel> kBadPanels = {
                                 placed("QLabel", "stationLabel4", 60, 10, 100, 26));
      },
      ENGINE_ERR_FORMAT, 22,
-     "station field 'station4' is under widget 'stationLabel4' (QLabel), which is drawn over it: "
-     "move one of them, or bring the field to the front in Designer"},
+     "station field 'station4' overlaps widget 'stationLabel4' (QLabel), which may be drawn over "
+     "it: move them apart"},
     {"a station field under a box placed after the one it is in",
      [](std::string s) {
          return byHandIn(s, placed("QGroupBox", "stationsBox", 10, 10, 200, 100, "",
@@ -802,8 +802,8 @@ const std::vector<BadPanel> kBadPanels = {
                                 placed("QGroupBox", "noteBox", 100, 40, 200, 100));
      },
      ENGINE_ERR_FORMAT, 23,
-     "station field 'station4' is under widget 'noteBox' (QGroupBox), which is drawn over it: "
-     "move one of them, or bring the field to the front in Designer"},
+     "station field 'station4' overlaps widget 'noteBox' (QGroupBox), which may be drawn over it: "
+     "move them apart"},
     // Qt cuts the label off at its frame's edge; Windows does not.
     {"a station field under a label that reaches out of its frame",
      [](std::string s) {
@@ -812,8 +812,28 @@ const std::vector<BadPanel> kBadPanels = {
                                        placed("QLabel", "note", -150, 5, 100, 20)));
      },
      ENGINE_ERR_FORMAT, 22,
-     "station field 'station4' is under widget 'note' (QLabel), which is drawn over it: move one "
-     "of them, or bring the field to the front in Designer"},
+     "station field 'station4' overlaps widget 'note' (QLabel), which may be drawn over it: "
+     "move them apart"},
+    // Raised by Designer's "Bring to Front", the field is on top in Qt;
+    // Windows stacks its controls its own way, and draws either over the
+    // other where they meet.
+    {"a station field over a label, raised by the <zorder>",
+     [](std::string s) {
+         return byHandIn(s, field4(10, 10, 100, 26) +
+                                placed("QLabel", "stationLabel4", 60, 10, 100, 26) +
+                                "<zorder>stationLabel4</zorder><zorder>station4</zorder>\n");
+     },
+     ENGINE_ERR_FORMAT, 22,
+     "station field 'station4' overlaps widget 'stationLabel4' (QLabel), which may be drawn over "
+     "it: move them apart"},
+    {"a station field over a label placed before it",
+     [](std::string s) {
+         return byHandIn(s, placed("QLabel", "stationLabel4", 60, 10, 100, 26) +
+                                field4(10, 10, 100, 26));
+     },
+     ENGINE_ERR_FORMAT, 23,
+     "station field 'station4' overlaps widget 'stationLabel4' (QLabel), which may be drawn over "
+     "it: move them apart"},
     // Qt raises only a widget's own children by its <zorder>.
     {"a station field under a label, named in the window's <zorder>",
      [](std::string s) {
@@ -824,8 +844,8 @@ const std::vector<BadPanel> kBadPanels = {
                                 "<zorder>station4</zorder>\n");
      },
      ENGINE_ERR_FORMAT, 23,
-     "station field 'station4' is under widget 'note' (QLabel), which is drawn over it: move one "
-     "of them, or bring the field to the front in Designer"},
+     "station field 'station4' overlaps widget 'note' (QLabel), which may be drawn over it: "
+     "move them apart"},
 };
 
 namespace {
@@ -1002,8 +1022,8 @@ const std::vector<PanelAtBound> kPanelsAtBounds = {
                                 placed("QLabel", "stationLabel4", 109, 10, 60, 26));
      },
      22,
-     "station field 'station4' is under widget 'stationLabel4' (QLabel), which is drawn over it: "
-     "move one of them, or bring the field to the front in Designer"},
+     "station field 'station4' overlaps widget 'stationLabel4' (QLabel), which may be drawn over "
+     "it: move them apart"},
 };
 
 const char *const kWideNumbers[] = {"2147483648", "4294967297", "99999999999999999999"};

@@ -250,58 +250,6 @@ INSTANTIATE_TEST_SUITE_P(Bounds, BoundPanelTest, testing::ValuesIn(test::kPanels
                              return test::testName(row.param.name);
                          });
 
-// Designer's "Bring to Front" writes the widgets' stacking order: a station
-// field placed by hand that its parent's <zorder> raises over the label it
-// meets is seen, and loads, drawn over the label.
-TEST_F(PanelTest, AFieldItsParentsZorderRaisesLoadsDrawnOnTop) {
-    auto placed = [](const std::string &cls, const std::string &name, int x,
-                     const std::string &more) {
-        return "<widget class=\"" + cls + "\" name=\"" + name +
-               "\"><property name=\"geometry\"><rect><x>" + std::to_string(x) +
-               "</x><y>10</y><width>100</width><height>26</height></rect></property>" + more +
-               "</widget>";
-    };
-    const std::string field =
-        placed("QDoubleSpinBox", "station4", 10,
-               "<property name=\"controlId\" stdset=\"0\"><number>8</number></property>");
-    const std::string label =
-        placed("QLabel", "stationLabel4", 60,
-               "<property name=\"text\"><string>Station 4</string></property>");
-    const std::string raised = "<zorder>stationLabel4</zorder><zorder>station4</zorder>";
-    // In the window, and in a group box that fills it.
-    const std::string inWindow = field + label + raised;
-    const std::string inBox = "<widget class=\"QGroupBox\" name=\"stationsBox\"><property "
-                              "name=\"geometry\"><rect><x>0</x><y>0</y><width>200</width>"
-                              "<height>60</height></rect></property>" +
-                              inWindow + "</widget><zorder>stationsBox</zorder>";
-    for (const std::string &widgets : {inWindow, inBox}) {
-        SCOPED_TRACE(widgets);
-        QTemporaryDir dir;
-        const std::string path = dir.filePath("Kelvadro.uir").toStdString();
-        test::writeFile(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">"
-                              "<class>OperatorPanel</class><widget class=\"QWidget\" "
-                              "name=\"OperatorPanel\"><property name=\"geometry\"><rect><x>0</x>"
-                              "<y>0</y><width>200</width><height>60</height></rect></property>"
-                              "<property name=\"panelId\" stdset=\"0\"><number>1</number>"
-                              "</property>" +
-                                  widgets + "</widget><resources/><connections/></ui>\n");
-        testing::internal::CaptureStderr();
-        const int loaded = load(path);
-        const std::string err = testing::internal::GetCapturedStderr();
-        ASSERT_GT(loaded, 0) << err;
-        QWidget *form = enginePanelWidget(handle_);
-        QWidget *shown = engineControlWidget(handle_, 8);
-        form->show();
-        QCoreApplication::processEvents();
-        // Where the two meet, the field is on top.
-        QWidget *top = form->childAt(80, 20);
-        ASSERT_NE(top, nullptr);
-        EXPECT_TRUE(top == shown || shown->isAncestorOf(top)) << top->objectName().toStdString();
-        DiscardPanel(handle_);
-        handle_ = -1;
-    }
-}
-
 // Every whole number the panel reads, past 31 and past 32 bits: refused
 // with the number the file writes, on a system whose long has 32 bits too.
 class NumberPanelTest

@@ -531,8 +531,8 @@
         <translation>스테이션 필드 &apos;%1&apos;이(가) %2 밖에 있어 잘립니다: 안으로 옮기거나 레이아웃에 넣으십시오</translation>
     </message>
     <message>
-        <source>station field &apos;%1&apos; is under %2, which is drawn over it: move one of them, or bring the field to the front in Designer</source>
-        <translation>스테이션 필드 &apos;%1&apos;이(가) %2 아래에 있어 가려집니다: 둘 중 하나를 옮기거나 Designer에서 필드를 맨 앞으로 가져오십시오</translation>
+        <source>station field &apos;%1&apos; overlaps %2, which may be drawn over it: move them apart</source>
+        <translation>스테이션 필드 &apos;%1&apos;이(가) %2와(과) 겹쳐 그 아래에 그려질 수 있습니다: 서로 떨어뜨려 놓으십시오</translation>
     </message>
 </context>
 <context>

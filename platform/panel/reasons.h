@@ -148,8 +148,7 @@ const char *const kFieldOutside = KELVADRO_TEXT(
     "PanelFile", "station field '%1' lies outside %2, which cuts it off: move it inside, or put "
                  "it in a layout");
 const char *const kFieldCovered = KELVADRO_TEXT(
-    "PanelFile", "station field '%1' is under %2, which is drawn over it: move one of them, or "
-                 "bring the field to the front in Designer");
+    "PanelFile", "station field '%1' overlaps %2, which may be drawn over it: move them apart");
 
 // What does not fit the program that loads the panel.
 const char *const kNoPanelId =

@@ -117,7 +117,8 @@ void paint(const FormWidget &w, int parent, int frame, long long x, long long y,
 
 // A station field is for the operator to see: one placed by its geometry
 // that shows nothing, lies outside the window or a widget it is in (which
-// cuts it off on Linux, not on Windows), or has a widget drawn over it,
+// cuts it off on Linux, not on Windows), or meets a widget that may be
+// drawn over it,
 // would still be reached by Tab, its label's mnemonic and Enter. Where a
 // layout or a tab widget places a widget, the size of what is inside it is
 // the layout's to decide: only what the file gives is held to.
@@ -148,10 +149,17 @@ int Checker::fields() {
                 break;
         }
         // The Win32 engine's controls are all the window's own: a widget
-        // is not cut off by the one it is in.
-        for (std::size_t j = i + 1; j < order.size(); ++j) {
+        // is not cut off by the one it is in. And they are stacked in the
+        // order it makes them, not by <zorder>, and may draw into each
+        // other where they meet: any widget but those the field is in may
+        // be drawn over it, whichever comes first here.
+        std::vector<bool> around(order.size(), false);
+        for (int up = field.parent; up >= 0; up = order[std::size_t(up)].parent)
+            around[std::size_t(up)] = true;
+        for (std::size_t j = 0; j < order.size(); ++j) {
             const Painted &over = order[j];
-            if (over.byHand && over.frame == field.frame && meet(over.most, field.most))
+            if (j != i && !around[j] && over.byHand && over.frame == field.frame &&
+                meet(over.most, field.most))
                 return fail(PanelReasons::kFieldCovered, {name, describe(*over.widget)});
         }
     }
