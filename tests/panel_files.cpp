@@ -1578,6 +1578,17 @@ const std::vector<GoodPanel> kGoodPanels = {
                          "columnstretch=\"0,1,0,1,3\" rowstretch=\"0,0,0,0,0,2\" "
                          "columnminimumwidth=\"0,0,0,0,50\" rowminimumheight=\"0,0,0,0,0,40\"");
      }},
+    // A label down two rows, taller than the two of them: the rows share
+    // what it needs beyond them.
+    {"a label down two rows, taller than they are",
+     [](std::string s) {
+         s = replaced(s, "columnstretch=\"0,1,0,1\"", "columnstretch=\"0,1,0,1,0\"");
+         return replaced(s, "      <item row=\"0\" column=\"0\">",
+                         "      <item row=\"0\" column=\"4\" rowspan=\"2\"><widget "
+                         "class=\"QLabel\" name=\"zones\"><property name=\"text\"><string>"
+                         "Zone A\nZone B\nZone C\nZone D\nZone E</string></property></widget>"
+                         "</item>\n      <item row=\"0\" column=\"0\">");
+     }},
     // A caption over two lines, as Designer writes a line break in a text,
     // and a label at the foot of a row taller than itself.
     {"a caption over two lines and a label at the foot of its row",
