@@ -1676,9 +1676,9 @@ std::map<std::string, std::string> ReadArrangements(const std::string &path) {
     return all;
 }
 
-void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all) {
-    std::string text = "# panel\tfor each two shown widgets a,b: L a left of b, R right of it, "
-                       "A a above b, B below it, - neither\n";
+void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all,
+                       const char *header) {
+    std::string text = std::string("# panel\t") + header + "\n";
     for (const auto &[name, arrangement] : all)
         text += name + "\t" + arrangement + "\n";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;

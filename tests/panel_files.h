@@ -107,7 +107,10 @@ bool InArrangement(const FormWidget &widget);
 std::string Arrangement(const std::map<std::string, ControlRect> &widgets);
 // The file's arrangements, by panel name.
 std::map<std::string, std::string> ReadArrangements(const std::string &path);
-void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all);
+// Also kept so: what else a test records by panel name, with its header.
+void WriteArrangements(const std::string &path, const std::map<std::string, std::string> &all,
+                       const char *header = "for each two shown widgets a,b: L a left of b, R "
+                                            "right of it, A a above b, B below it, - neither");
 
 } // namespace test
 

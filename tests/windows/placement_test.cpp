@@ -143,6 +143,60 @@ TEST_P(Placement, EveryWindowIsWhereTheArithmeticPutsIt) {
     pump();
 }
 
+// Each panel's windows at its preferred size, at 96 and 192 DPI, as the
+// engine measured and placed them when tests/windows/panel-rectangles.txt
+// was written (KELVADRO_WRITE_RECTANGLES=1 writes it anew): the test above
+// holds the windows to the arithmetic fed what the engine measures; this
+// one holds what it measures, in the test prefix's fonts, so that a
+// control measured narrower or taller is a change someone made on purpose
+// and looked at (tools/panel_pairs.py).
+TEST_P(Placement, EachWindowIsAsRecorded) {
+    TemporaryFolder folder;
+    const int handle = loadGood(folder, GetParam());
+    ASSERT_GT(handle, 0);
+    HWND window = enginePanelWindow(handle);
+    std::string rectangles;
+    for (const UINT dpi : {96u, 192u}) {
+        if (dpi != 96) {
+            RECT before;
+            GetWindowRect(window, &before);
+            RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
+                           before.top + 2 * (before.bottom - before.top)};
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            pump();
+        }
+        const Panel *p = win32panel::enginePanelOf(handle);
+        if (p->hasLayout) {
+            LayoutSize minimum, preferred;
+            LayoutSizes(p->layout, &minimum, &preferred);
+            resized(window, preferred, dpi);
+        }
+        RECT client;
+        GetClientRect(window, &client);
+        rectangles += std::to_string(dpi) + " DPI " + shown(client) + ":";
+        std::map<std::string, RECT> byName;
+        for (const auto &[widget, made] : p->windows)
+            if (made)
+                byName[widget->name] = rectOf(made);
+        for (const auto &[name, r] : byName)
+            rectangles += " " + name + " " + shown(r);
+        rectangles += dpi == 96 ? "; " : "";
+    }
+    const std::string file = KELVADRO_RECTANGLES;
+    std::map<std::string, std::string> all = test::ReadArrangements(file);
+    if (std::getenv("KELVADRO_WRITE_RECTANGLES")) {
+        all[GetParam().name] = rectangles;
+        test::WriteArrangements(file, all,
+                                "at 96 and 192 DPI, the client area and each window: x,y "
+                                "width x height");
+    } else {
+        EXPECT_EQ(rectangles, all[GetParam().name]);
+    }
+    DiscardPanel(handle);
+    pump();
+}
+
 // What screen readers were told, by control.
 std::map<HWND, std::string> names;
 void recordName(HWND control, bool description, const wchar_t *text) {
