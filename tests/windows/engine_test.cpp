@@ -130,18 +130,6 @@ struct GoodCheck {
 };
 
 
-// The panel moved to a screen of twice the DPI, as Windows tells it: the
-// window it suggests is twice the size. Returns that suggested width.
-LONG moveToDoubleDpi(HWND panel) {
-    RECT before;
-    GetWindowRect(panel, &before);
-    RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
-                   before.top + 2 * (before.bottom - before.top)};
-    SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-    pump();
-    return suggested.right - suggested.left;
-}
-
 // A child window of the panel by its text, or by its class and style bit.
 HWND childByText(HWND panel, const std::string &text) {
     for (HWND child = GetWindow(panel, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))

@@ -99,16 +99,8 @@ TEST_P(Placement, EveryWindowIsWhereTheArithmeticPutsIt) {
     HWND window = enginePanelWindow(handle);
     for (const UINT dpi : {96u, 192u}) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
-        if (dpi != 96) {
-            // Moved to a screen of twice the DPI, as Windows tells it.
-            RECT before;
-            GetWindowRect(window, &before);
-            RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
-                           before.top + 2 * (before.bottom - before.top)};
-            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                         reinterpret_cast<LPARAM>(&suggested));
-            pump();
-        }
+        if (dpi != 96)
+            moveToDoubleDpi(window);
         const Panel *p = win32panel::enginePanelOf(handle);
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(p->dpi, dpi);
@@ -157,15 +149,8 @@ TEST_P(Placement, EachWindowIsAsRecorded) {
     HWND window = enginePanelWindow(handle);
     std::string rectangles;
     for (const UINT dpi : {96u, 192u}) {
-        if (dpi != 96) {
-            RECT before;
-            GetWindowRect(window, &before);
-            RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
-                           before.top + 2 * (before.bottom - before.top)};
-            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                         reinterpret_cast<LPARAM>(&suggested));
-            pump();
-        }
+        if (dpi != 96)
+            moveToDoubleDpi(window);
         const Panel *p = win32panel::enginePanelOf(handle);
         if (p->hasLayout) {
             LayoutSize minimum, preferred;

@@ -95,6 +95,16 @@ RECT rectOf(HWND window) {
     return r;
 }
 
+LONG moveToDoubleDpi(HWND panel) {
+    RECT before;
+    GetWindowRect(panel, &before);
+    RECT suggested{before.left, before.top, before.left + 2 * (before.right - before.left),
+                   before.top + 2 * (before.bottom - before.top)};
+    SendMessageW(panel, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    pump();
+    return suggested.right - suggested.left;
+}
+
 void pumpAsTheLoop() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

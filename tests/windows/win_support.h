@@ -36,6 +36,9 @@ std::string className(HWND window);
 std::string rowName(const char *description);
 // A window's rectangle in its parent's client area.
 RECT rectOf(HWND window);
+// The panel moved to a screen of twice the DPI, as Windows tells it: the
+// window it suggests is twice the size. Returns that suggested width.
+LONG moveToDoubleDpi(HWND panel);
 // The messages waiting, through the dialog manager as the event loop has them.
 void pumpAsTheLoop();
 // The panel file `text` loaded with the program's callbacks, laid out and
