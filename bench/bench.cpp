@@ -14,6 +14,7 @@
 // frame spacing, and floor_panel (the same widgets built in code; also linked
 // with the program's libraries, to tell their share from the program's own).
 #include "app/shell.h"
+#include "judge.h"
 #include "largest_panel.h"
 #include "link/connection.h"
 #include "link/frame.h"
@@ -63,26 +64,28 @@ double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, std::size_t(p / 100.0 * double(v.size())));
-    return v[i];
+double percentile(const std::vector<double> &v, double p) {
+    return bench::Percentile(v, p);
 }
 
-struct Row {
-    std::string figure, ours, floor, goal, verdict;
-};
-std::vector<Row> table;
+std::vector<bench::Row> table;
 
 void add(const std::string &figure, const std::string &ours, const std::string &floor,
          const std::string &goal, bool met) {
-    table.push_back({figure, ours, floor, goal, met ? "met" : "MISSED"});
+    table.push_back({figure, ours, floor, goal, met});
 }
 
+void add(const std::vector<bench::Row> &rows) {
+    table.insert(table.end(), rows.begin(), rows.end());
+}
+
+void add(const bench::Row &row) {
+    table.push_back(row);
+}
+
+using bench::Fmt;
 std::string fmt(const char *format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+    return Fmt(format, value);
 }
 
 // --- the far end of the line -----------------------------------------------
@@ -492,14 +495,11 @@ pid_t spawn(const std::string &exe, const XServer &display, const std::string &r
     envp.push_back(nullptr);
     std::string program = exe;
     char *argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
-    posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data());
-    return pid;
+    return bench::Spawn(exe, argv, envp.data());
 }
 
 void stop(pid_t pid) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    bench::Stop(pid);
 }
 
 long residentKiB(pid_t pid) {
@@ -547,30 +547,33 @@ void usage(pid_t pid, double *cpuMs, long *wakeups) {
         closedir(dir);
 }
 
-void xdotool(const XServer &display, const char *args) {
+bool xdotool(const XServer &display, const char *args) {
     const std::string command = "DISPLAY=" + display.name() + " xdotool " + args + " >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "bench: xdotool %s failed\n", args);
+    if (std::system(command.c_str()) == 0)
+        return true;
+    std::fprintf(stderr, "bench: xdotool %s failed\n", args);
+    return false;
 }
 
 // One start of a program: from process start to its window mapped and to
-// its first paint, then its resident size once it has settled; false if
-// the window was not mapped or painted within `timeoutMs`.
-struct Start {
-    double shown = 0, painted = 0, residentMiB = 0;
-};
-bool startOnce(const std::string &exe, XServer &display, const QTemporaryDir &runtime,
-               int timeoutMs, useconds_t settle, Start *out) {
+// its first paint, then its resident size once it has settled; a window
+// not mapped or painted within `timeoutMs` is left false.
+bench::Launch startOnce(const std::string &exe, XServer &display, const QTemporaryDir &runtime,
+                        int timeoutMs, useconds_t settle) {
+    bench::Launch out;
     const auto begin = Clock::now();
     const pid_t pid = spawn(exe, display, runtime.path().toStdString());
-    bool ok = display.mapped(timeoutMs);
-    out->shown = ms(Clock::now() - begin);
-    ok &= display.painted(timeoutMs);
-    out->painted = ms(Clock::now() - begin);
+    out.started = pid > 0;
+    if (!out.started)
+        return out;
+    out.shown = display.mapped(timeoutMs);
+    out.shownMs = ms(Clock::now() - begin);
+    out.painted = out.shown && display.painted(timeoutMs);
+    out.paintedMs = ms(Clock::now() - begin);
     usleep(settle);
-    out->residentMiB = double(residentKiB(pid)) / 1024.0;
+    out.residentMiB = double(residentKiB(pid)) / 1024.0;
     stop(pid);
-    return ok;
+    return out;
 }
 
 void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
@@ -591,51 +594,16 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
     // between that and the program is the program's own work.
     const std::string programs[] = {exe, FLOOR_EXE, FLOOR_LIBRARIES_EXE};
     const int count = 3;
-    std::vector<double> took[count], resident[count], startRatio[count], rssRatio[count];
-    std::vector<double> paint[count], paintRatio[count];
+    std::vector<std::vector<bench::Launch>> started;
     for (int i = 0; i < starts; ++i) {
-        double round[count] = {}, roundRss[count] = {}, roundPaint[count] = {};
-        bool shown = true;
+        std::vector<bench::Launch> round(count);
         for (int turn = 0; turn < count; ++turn) {
             const int which = (turn + i) % count;
-            Start start;
-            shown &= startOnce(programs[which], display, runtime, 10000, 500000, &start);
-            round[which] = start.shown;
-            roundPaint[which] = start.painted;
-            roundRss[which] = start.residentMiB;
+            round[std::size_t(which)] = startOnce(programs[which], display, runtime, 10000, 500000);
         }
-        if (!shown)
-            continue;
-        for (int which = 0; which < count; ++which) {
-            took[which].push_back(round[which]);
-            resident[which].push_back(roundRss[which]);
-            startRatio[which].push_back(round[which] / round[1]);
-            paint[which].push_back(roundPaint[which]);
-            paintRatio[which].push_back(roundPaint[which] / roundPaint[1]);
-            rssRatio[which].push_back(roundRss[which] / roundRss[1]);
-        }
+        started.push_back(round);
     }
-    if (!took[1].empty()) {
-        const auto figure = [&](const std::vector<double> *values,
-                                const std::vector<double> *ratios, int which, const char *unit) {
-            return fmt(unit, percentile(values[which], 50)) +
-                   fmt(" (%+.1f %%)", (percentile(ratios[which], 50) - 1) * 100);
-        };
-        const std::string rounds = fmt("median of %.0f rounds", double(took[1].size()));
-        const std::string floorStart = fmt("%.1f ms", percentile(took[1], 50));
-        const std::string floorRss = fmt("%.1f MiB", percentile(resident[1], 50));
-        add("start-up to panel shown, " + rounds, figure(took, startRatio, 0, "%.1f ms"),
-            floorStart, "floor + 5 %", percentile(startRatio[0], 50) <= 1.05);
-        add("start-up to first paint, " + rounds, figure(paint, paintRatio, 0, "%.1f ms"),
-            fmt("%.1f ms", percentile(paint[1], 50)), "floor + 5 %",
-            percentile(paintRatio[0], 50) <= 1.05);
-        add("resident size after start", figure(resident, rssRatio, 0, "%.1f MiB"), floorRss,
-            "floor + 5 %", percentile(rssRatio[0], 50) <= 1.05);
-        add("start-up, the floor with the program's libraries",
-            figure(took, startRatio, 2, "%.1f ms"), floorStart, "", true);
-        add("resident size, the floor with the program's libraries",
-            figure(resident, rssRatio, 2, "%.1f MiB"), floorRss, "", true);
-    }
+    add(bench::StartupRows(started, starts));
 
     if (startupOnly)
         return;
@@ -643,20 +611,29 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
     // a field focused, each left alone for the same time.
     // Three rounds, interleaved; the medians are reported.
     const int rounds = 3;
-    std::vector<double> idleCpu[2], idleWakeups[2];
+    std::vector<bench::Idle> idle[2];
     for (int round = 0; round < rounds; ++round)
         for (int which = 0; which < 2; ++which) {
+            bench::Idle seen;
             const pid_t pid =
                 spawn(which == 0 ? exe : FLOOR_EXE, display, runtime.path().toStdString());
-            display.mapped(10000);
+            if (pid <= 0) {
+                idle[which].push_back(seen);
+                if (which == 0 && round == 0)
+                    add(bench::FloodRow(false, 0, -1, -1));
+                continue;
+            }
+            seen.shown = display.mapped(10000);
             usleep(300000);
-            xdotool(display, "search --onlyvisible --name ^Kelvadro$ windowfocus --sync");
-            if (which == 0) {
+            seen.focused = seen.shown &&
+                           xdotool(display, "search --onlyvisible --name ^Kelvadro$ windowfocus --sync");
+            if (which == 0 && seen.focused) {
                 xdotool(display, "key alt+o");
                 usleep(300000);
                 termios tio{};
-                tcgetattr(pty.master, &tio);
-                if (tio.c_lflag & ICANON)
+                // The program sets the line raw when it opens it.
+                seen.opened = tcgetattr(pty.master, &tio) == 0 && !(tio.c_lflag & ICANON);
+                if (!seen.opened)
                     std::fprintf(stderr, "bench: the program did not open the pty\n");
                 xdotool(display, "key alt+1");
             }
@@ -666,8 +643,9 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
             usage(pid, &cpu0, &w0);
             sleep(unsigned(idleSeconds));
             usage(pid, &cpu1, &w1);
-            idleCpu[which].push_back(cpu1 - cpu0);
-            idleWakeups[which].push_back(double(w1 - w0));
+            seen.cpuMs = cpu1 - cpu0;
+            seen.wakeups = double(w1 - w0);
+            idle[which].push_back(seen);
 
             if (which == 0 && round == 0) {
                 // A station that talks without end: 1 MB from the far end.
@@ -675,7 +653,7 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
                 const std::string chunk(4096, 'A');
                 std::size_t sent = 0;
                 const auto end = Clock::now() + std::chrono::seconds(30);
-                while (sent < (1u << 20) && Clock::now() < end) {
+                while (seen.opened && sent < (1u << 20) && Clock::now() < end) {
                     const ssize_t n = write(pty.master, chunk.data(), chunk.size());
                     if (n > 0)
                         sent += std::size_t(n);
@@ -683,21 +661,11 @@ void measureProcesses(int starts, int idleSeconds, bool startupOnly) {
                         usleep(200);
                 }
                 usleep(300000);
-                const long grown = residentKiB(pid) - before;
-                add(fmt("resident growth after %.0f KiB from the line", double(sent) / 1024),
-                    fmt("%.0f KiB", double(grown)), "0 KiB", "under 1024 KiB",
-                    sent >= (1u << 20) && grown < 1024);
+                add(bench::FloodRow(seen.opened, double(sent), before, residentKiB(pid)));
             }
             stop(pid);
         }
-    const double cpu = percentile(idleCpu[0], 50), cpuFloor = percentile(idleCpu[1], 50);
-    const double wakeups = percentile(idleWakeups[0], 50);
-    const double wakeupsFloor = percentile(idleWakeups[1], 50);
-    add(fmt("idle CPU time in %.0f s, median of 3", idleSeconds), fmt("%.1f ms", cpu),
-        fmt("%.1f ms", cpuFloor), "not above the floor (+10 %)", cpu <= cpuFloor * 1.10 + 1.0);
-    add(fmt("idle wake-ups in %.0f s, median of 3", idleSeconds), fmt("%.0f", wakeups),
-        fmt("%.0f", wakeupsFloor), "not above the floor (+10 %)",
-        wakeups <= wakeupsFloor * 1.10 + 2);
+    add(bench::IdleRows(idle, rounds, idleSeconds));
 }
 
 // --- the largest legal panel file ---------------------------------------------
@@ -755,38 +723,20 @@ void measureLargest(int rounds) {
     shipped.open(QIODevice::ReadOnly);
     const std::string programs[] = {programBeside(largestDir, QByteArray::fromStdString(bytes)),
                                     programBeside(shippedDir, shipped.readAll())};
-    std::vector<double> shown[2], painted[2], resident[2];
+    std::vector<std::vector<bench::Launch>> started;
     for (int i = 0; i < rounds; ++i) {
-        Start round[2];
-        bool ok = true;
+        std::vector<bench::Launch> round(2);
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (turn + i) % 2;
-            ok &= startOnce(programs[which], display, runtime, 30000, 300000, &round[which]);
+            round[std::size_t(which)] =
+                startOnce(programs[which], display, runtime, 30000, 300000);
             // The gigabyte the largest panel's window takes is handed back
             // (by the program and the X server) before the next start.
             usleep(1000000);
         }
-        if (!ok)
-            continue;
-        for (int which = 0; which < 2; ++which) {
-            shown[which].push_back(round[which].shown);
-            painted[which].push_back(round[which].painted);
-            resident[which].push_back(round[which].residentMiB);
-        }
+        started.push_back(round);
     }
-    if (shown[0].empty()) {
-        add("largest panel file, start-up to panel shown", "not shown", "", "under 1000 ms", false);
-        return;
-    }
-    const std::string of = fmt(", median of %.0f", double(shown[0].size()));
-    const double show = percentile(shown[0], 50), paint = percentile(painted[0], 50);
-    add("largest panel file, start-up to panel shown" + of, fmt("%.1f ms", show),
-        fmt("%.1f ms (shipped panel)", percentile(shown[1], 50)), "under 1000 ms", show < 1000);
-    add("largest panel file, start-up to first paint" + of, fmt("%.1f ms", paint),
-        fmt("%.1f ms (shipped panel)", percentile(painted[1], 50)), "under 1000 ms", paint < 1000);
-    add("largest panel file, resident size once shown",
-        fmt("%.1f MiB", percentile(resident[0], 50)),
-        fmt("%.1f MiB (shipped panel)", percentile(resident[1], 50)), "", true);
+    add(bench::LargestRows(started, rounds, 1000));
 }
 
 // kelvadro-send with ten frames on a pty: from start to its first byte,
@@ -797,8 +747,10 @@ void measureSender(int runs) {
     for (int run = 0; run < runs; ++run) {
         int master = -1, slave = -1;
         char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-            return;
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            std::perror("bench: openpty");
+            continue;
+        }
         close(slave);
         fcntl(master, F_SETFD, FD_CLOEXEC);
         std::vector<std::string> args = {SEND_EXE, "--quiet", "--port", name};
@@ -809,10 +761,10 @@ void measureSender(int runs) {
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
         const Clock::time_point started = Clock::now();
-        pid_t pid = -1;
-        if (posix_spawn(&pid, SEND_EXE, nullptr, nullptr, argv.data(), environ) != 0) {
+        const pid_t pid = bench::Spawn(SEND_EXE, argv.data(), environ);
+        if (pid <= 0) {
             close(master);
-            return;
+            continue;
         }
         Clock::time_point first{}, last{};
         std::size_t bytes = 0;
@@ -840,28 +792,16 @@ void measureSender(int runs) {
             spread.push_back(ms(last - first));
         }
     }
-    if (startup.empty()) {
-        add("kelvadro-send: ten frames", "failed", "", "", false);
-        return;
-    }
-    const double s = percentile(spread, 50);
-    add("kelvadro-send: ten frames, first byte to last (median)", fmt("%.1f ms", s),
-        "900 ms + 10 frames' wire time (0 on a pty)", "floor + 2 %", s <= 900 * 1.02);
-    const double u = percentile(startup, 50);
-    add("kelvadro-send: start to its first byte (median)", fmt("%.1f ms", u), "", "under 20 ms",
-        u < 20);
+    add(bench::SenderRows(startup, spread, runs));
 }
 
 // Prints the table; non-zero if a goal was missed.
 int report() {
     std::printf("| figure | kelvadro | floor | goal | |\n|---|---|---|---|---|\n");
-    bool all = true;
-    for (const Row &row : table) {
+    for (const bench::Row &row : table)
         std::printf("| %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.ours.c_str(),
-                    row.floor.c_str(), row.goal.c_str(), row.verdict.c_str());
-        all &= row.verdict == "met";
-    }
-    return all ? 0 : 3;
+                    row.floor.c_str(), row.goal.c_str(), row.met ? "met" : "MISSED");
+    return bench::ExitStatus(table);
 }
 
 } // namespace

@@ -6,9 +6,17 @@
 namespace kelvadro {
 
 int StationLineOpen(int port, const char *deviceName) {
-    const int result = OpenComConfig(port, deviceName, 9600, 0, 8, 1, 512, 512);
-    SetComTime(port, 0.1);
-    return result;
+    const int opened = OpenComConfig(port, deviceName, 9600, 0, 8, 1, 512, 512);
+    if (opened < 0)
+        return opened;
+    // Left at the open's time-out, a write to a stalled line would hold
+    // the panel seconds on every send: no line rather than that one.
+    const int timed = SetComTime(port, 0.1);
+    if (timed < 0) {
+        CloseCom(port);
+        return timed;
+    }
+    return 0;
 }
 
 int StationSend(int port, int station, float value, std::string *frame) {

@@ -4,11 +4,13 @@
 // does.
 //
 //   StationLineOpen  open a port at 9600 8N1 with 512-byte queues and set
-//                    its 0.1 s write time-out (also when the open failed)
+//                    its 0.1 s write time-out; a port whose time-out cannot
+//                    be set is closed again
 //   StationSend      the frame for a station's value, written, then the
 //                    spacing every frame keeps from the next
 //
-// StationLineOpen returns OpenComConfig's result: 0, or negative.
+// StationLineOpen returns 0, or the negative result of the open or of the
+// time-out (ComErrorText then says why).
 // StationSend returns 0 when the whole frame went out; ENGINE_ERR_ARGUMENT
 // for a value no frame carries (nothing written, no wait); another
 // negative code when the write failed or was cut short.

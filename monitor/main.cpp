@@ -15,6 +15,10 @@
 #include <map>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 // The message with its %1 filled in.
@@ -119,11 +123,32 @@ int usage() {
     return 2;
 }
 
+#ifdef _WIN32
+// The engine prints UTF-8 and sets the console so; the console outlives the
+// monitor, and the programs run there after it expect their own code page.
+class ConsoleCodePage {
+  public:
+    ConsoleCodePage() : saved_(GetConsoleOutputCP()) {}
+    ~ConsoleCodePage() {
+        if (saved_ != 0)
+            SetConsoleOutputCP(saved_);
+    }
+    ConsoleCodePage(const ConsoleCodePage &) = delete;
+    ConsoleCodePage &operator=(const ConsoleCodePage &) = delete;
+
+  private:
+    UINT saved_;
+};
+#endif
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2 || argv[1][0] == '\0' || std::strcmp(argv[1], "--help") == 0)
         return usage();
+#ifdef _WIN32
+    const ConsoleCodePage codePage;
+#endif
     if (!InitLineEngine())
         return 2;
     static Monitor monitor;
@@ -163,6 +188,7 @@ int main(int argc, char **argv) {
     std::fflush(stdout);
     const int code = RunUntilInterrupted();
     summary(monitor);
+    LineFinished();
     if (code < 0)
         return 2;
     return monitor.malformed > 0 ? 1 : 0;

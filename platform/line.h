@@ -14,6 +14,9 @@
 //   RunUntilInterrupted  report until SIGINT, SIGTERM, SIGHUP or SIGPIPE, or
 //                        the line fails;
 //                        the offered virtual line is taken back
+//   LineFinished         the program has written all it has to say after
+//                        RunUntilInterrupted; until then, a console being
+//                        closed under it waits (a few seconds at most)
 //   LineSeconds          a monotonic clock, in seconds
 //   LineTimeOfDay        the local time as "HH:MM:SS.mmm"
 //   LineTranslate        a text of the monitor's in the user's language
@@ -37,6 +40,7 @@ int WatchDevice(const char *deviceName, long baudRate, LineBytesPtr callback, vo
 int WatchVirtualLine(std::string *deviceName, std::string *label, LineBytesPtr callback,
                      void *data);
 int RunUntilInterrupted(void);
+void LineFinished(void);
 double LineSeconds(void);
 std::string LineTimeOfDay(void);
 std::string LineTranslate(const char *context, const char *text);

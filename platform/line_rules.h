@@ -27,6 +27,9 @@ const char *const kMonitorEnded =
     KELVADRO_TEXT("Line", "its monitor has ended; start kelvadro-monitor --virtual again");
 const char *const kDisconnected =
     KELVADRO_TEXT("Line", "disconnected (%1); the next send opens it again");
+// The monitor only reads: nothing of its own opens the line again.
+const char *const kWatchLost =
+    KELVADRO_TEXT("Line", "disconnected (%1); start the monitor again once the line is back");
 const char *const kGone = KELVADRO_TEXT("Line", "the device is gone");
 const char *const kHungUp = KELVADRO_TEXT("Line", "the line hung up");
 const char *const kIoError = KELVADRO_TEXT("Line", "I/O error");
@@ -35,6 +38,8 @@ const char *const kPartial = KELVADRO_TEXT(
     "Line", "only %1 of %2 bytes went out within the time-out; the rest was dropped");
 const char *const kTimeoutNotSet =
     KELVADRO_TEXT("Line", "the time-out cannot be set (%1); a write could wait for ever");
+const char *const kReadTimeoutNotSet = KELVADRO_TEXT(
+    "Line", "the time-out cannot be set (%1); a read could wait for ever, deaf to Ctrl+C");
 } // namespace LineReasons
 
 // Speed, parity (0 none, 1 odd, 2 even, 3 mark, 4 space), data and stop

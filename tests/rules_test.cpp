@@ -2,6 +2,7 @@
 // system the program is built for: what a field takes and shows, what a
 // panel file's properties mean, the ring's list and Windows port names.
 #include "platform/field_text.h"
+#include "platform/page_keys.h"
 #include "platform/panel/rules.h"
 #include "platform/panel/style.h"
 #include "platform/panel/vocabulary.h"
@@ -402,6 +403,27 @@ TEST(PortNames, SortNaturallyEachOnce) {
     EXPECT_EQ(PortDevicePath("COM10"), "\\\\.\\COM10");
     EXPECT_EQ(PortDevicePath("\\\\.\\COM3"), "\\\\.\\COM3");
     EXPECT_EQ(PortKey("\\\\.\\com7"), "COM7");
+}
+
+// Which page a key turns to: forward and back, round from the end on a
+// press, stopping at the end while held; nowhere to go with one page.
+TEST(PageKeys, APressGoesRoundAHeldKeyStopsAtTheEnd) {
+    const struct {
+        int count, current;
+        bool back, held;
+        int page;
+    } rows[] = {
+        {3, 0, false, false, 1}, {3, 1, false, false, 2}, {3, 2, false, false, 0},
+        {3, 2, false, true, 2},  {3, 1, false, true, 2},  {3, 0, true, false, 2},
+        {3, 0, true, true, 0},   {3, 2, true, true, 1},   {3, 1, true, false, 0},
+        {2, 1, false, true, 1},  {2, 1, false, false, 0}, {2, 0, true, false, 1},
+        {1, 0, false, false, 0}, {1, 0, true, true, 0},   {0, 0, false, false, 0},
+        {3, 5, false, false, 5}, {3, -1, true, false, -1},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(PageKeyTurn(row.count, row.current, row.back, row.held), row.page)
+            << row.count << " pages, on " << row.current << (row.back ? ", back" : ", forward")
+            << (row.held ? ", held" : ", pressed");
 }
 
 } // namespace

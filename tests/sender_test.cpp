@@ -88,15 +88,20 @@ TEST_F(SenderTest, SendsExactlyThePanelsFramesOrNothing) {
         const std::vector<test::Frame> frames = test::frames(recorder.stop());
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_EQ(joined(frames), c.bytes);
-        // The frames leave at least 100 ms apart. Until the sender opens the
-        // line the reader naps 2 ms at a time (nobody has it open), so the
-        // first frame may be seen up to 2 ms late, and the wake-up after
-        // the nap later still on a busy machine (2.6 ms seen); a reader
-        // without real-time priority may see any frame late.
+        // The frames leave at least 100 ms apart. The reader may see a frame
+        // late (it naps while nobody has the line open; without real-time
+        // priority a busy machine wakes it late), but never before the line
+        // was last quiet: a frame seen less than 100 ms after the line was
+        // quiet before the one before it came too soon, however late the
+        // reader was. The allowance it needs is how long before it saw the
+        // earlier frame it last saw the line quiet.
+        using Ms = std::chrono::duration<double, std::milli>;
         for (std::size_t i = 1; i < frames.size(); ++i)
-            EXPECT_GE(frames[i].start - frames[i - 1].start,
-                      std::chrono::milliseconds(!recorder.realTime() ? 90 : i == 1 ? 95 : 98))
-                << "frame " << i << " too soon after the one before";
+            EXPECT_GE(Ms(frames[i].start - frames[i - 1].quiet).count(), 100.0)
+                << "frame " << i << " too soon after the one before: seen "
+                << Ms(frames[i].start - frames[i - 1].start).count() << " ms after it, "
+                << Ms(frames[i - 1].start - frames[i - 1].quiet).count()
+                << " ms allowed for the reader";
         if (c.err) {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         } else {

@@ -157,24 +157,33 @@ void Pty::closeMaster() {
 namespace {
 
 // Waits up to waitMs for the master to have bytes and takes them, with the
-// time they were taken.
-void readChunk(int fd, int waitMs, std::vector<Pty::Chunk> *chunks) {
+// time they were taken. *quiet: a time the line was seen empty, no later
+// than the moment it was; kept up to date.
+void readChunk(int fd, int waitMs, std::vector<Pty::Chunk> *chunks,
+               std::chrono::steady_clock::time_point *quiet) {
+    const auto looked = std::chrono::steady_clock::now();
     pollfd pfd{fd, POLLIN, 0};
-    if (poll(&pfd, 1, waitMs) <= 0)
+    if (poll(&pfd, 1, waitMs) <= 0) {
+        *quiet = looked;
         return;
+    }
     char buffer[4096];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0)
-        chunks->push_back({std::string(buffer, size_t(n)), std::chrono::steady_clock::now()});
-    else
+    if (n > 0) {
+        chunks->push_back(
+            {std::string(buffer, size_t(n)), std::chrono::steady_clock::now(), *quiet});
+    } else {
+        *quiet = looked;
         // No slave open (EIO) keeps poll() waking up; do not spin on it.
         usleep(2000);
+    }
 }
 
 } // namespace
 
 std::vector<Pty::Chunk> Pty::read(int milliseconds) {
     std::vector<Chunk> chunks;
+    std::chrono::steady_clock::time_point quiet; // not yet seen empty
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         const auto now = std::chrono::steady_clock::now();
@@ -182,7 +191,7 @@ std::vector<Pty::Chunk> Pty::read(int milliseconds) {
             break;
         const int wait =
             int(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count()) + 1;
-        readChunk(master_, wait, &chunks);
+        readChunk(master_, wait, &chunks, &quiet);
     }
     return chunks;
 }
@@ -212,8 +221,11 @@ namespace test {
 
 Recorder::Recorder(const Pty &pty) : fd_(pty.master()) {
     thread_ = std::thread([this] {
+        // Looking every millisecond keeps each chunk's `quiet` close to its
+        // arrival, even when a wake-up comes late.
+        std::chrono::steady_clock::time_point quiet; // not yet seen empty
         while (running_)
-            readChunk(fd_, 10, &chunks_);
+            readChunk(fd_, 1, &chunks_, &quiet);
     });
     // At real-time priority the reader wakes as the bytes arrive, so a
     // chunk's time is when the program wrote it, not when a busy machine
@@ -242,7 +254,7 @@ std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks) {
         for (char c : chunk.bytes) {
             if (out.empty() ||
                 (c == '\x02' && !out.back().bytes.empty() && out.back().bytes.back() == '\r'))
-                out.push_back({std::string(), chunk.at});
+                out.push_back({std::string(), chunk.at, chunk.quiet});
             out.back().bytes += c;
         }
     }

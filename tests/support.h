@@ -79,10 +79,13 @@ class Pty {
     const std::string &slaveName() const { return slave_; } // "/dev/pts/N"
     int master() const { return master_; }
     void closeMaster();
-    // Everything that arrives within the time, with the time each read got it.
+    // Everything that arrives within the time, with the time each read got
+    // it; its bytes arrived after `quiet`, when the reader last found the
+    // line empty.
     struct Chunk {
         std::string bytes;
         std::chrono::steady_clock::time_point at;
+        std::chrono::steady_clock::time_point quiet;
     };
     std::vector<Chunk> read(int milliseconds);
     std::string readAll(int milliseconds);
@@ -114,10 +117,12 @@ class Recorder {
     std::thread thread_;
 };
 
-// Splits what arrived into frames (STX ... CR) with the time each started.
+// Splits what arrived into frames (STX ... CR) with the time each started:
+// its first byte arrived after `quiet` and by `start`, as the reader saw it.
 struct Frame {
     std::string bytes;
     std::chrono::steady_clock::time_point start;
+    std::chrono::steady_clock::time_point quiet;
 };
 std::vector<Frame> frames(const std::vector<Pty::Chunk> &chunks);
 

@@ -215,16 +215,37 @@ def missing_glyph_boxes(screen, wid):
 
 def count_glyph_boxes(width, height, data):
     """missing_glyph_boxes on a picture of BGRX pixels."""
-    dark = set()
+    # Ink is any grey clearly darker than the light ground labels sit on:
+    # wine draws some fonts' boxes black, others grey with a cross inside.
+    # Colours (a selection behind a digit) are not a font's boxes.
+    ink = set()
     for y in range(height):
         row = y * width * 4
         for x in range(width):
             b, g, r = data[row + 4 * x], data[row + 4 * x + 1], data[row + 4 * x + 2]
-            if r + g + b < 3 * 110:
-                dark.add((x, y))
+            if r + g + b < 3 * 225 and max(r, g, b) - min(r, g, b) < 40:
+                ink.add((x, y))
+    # A group's frame runs up to its title's first and last glyph; its
+    # lines (long, with nothing along them) are not text. Where something
+    # crosses a line, that pixel is the other thing's.
+    lines = set()
+    for lengthwise, (ax, ay) in (((1, 0), (0, 1)), ((0, 1), (1, 0))):
+        for x, y in ink:
+            if (x - lengthwise[0], y - lengthwise[1]) in ink:
+                continue  # not where a run starts
+            run = []
+            while (x, y) in ink:
+                run.append((x, y))
+                x, y = x + lengthwise[0], y + lengthwise[1]
+            if len(run) >= 30:
+                alone = [(x, y) for x, y in run
+                         if (x - ax, y - ay) not in ink and (x + ax, y + ay) not in ink]
+                if len(alone) > 0.9 * len(run):
+                    lines.update(alone)
+    ink -= lines
     boxes = 0
     seen = set()
-    for start in dark:
+    for start in ink:
         if start in seen:
             continue
         component = []
@@ -236,7 +257,7 @@ def count_glyph_boxes(width, height, data):
             for dx in (-1, 0, 1):
                 for dy in (-1, 0, 1):
                     p = (x + dx, y + dy)
-                    if p in dark and p not in seen:
+                    if p in ink and p not in seen:
                         seen.add(p)
                         stack.append(p)
         xs = [p[0] for p in component]
@@ -245,15 +266,30 @@ def count_glyph_boxes(width, height, data):
         w, h = right - left + 1, bottom - top + 1
         if not (3 <= w and 7 <= h <= 24):
             continue
-        # A row of missing-glyph boxes drawn side by side: full bars at top
-        # and bottom, and between them the same vertical lines on every row.
-        rows = {}
+        # One box, or a row of them side by side: bars along the top and
+        # the bottom, each box's own sides full height, and hollow between
+        # them but for what a font may draw inside (a cross).
+        rows, columns = {}, {}
         for x, y in component:
-            rows.setdefault(y, set()).add(x)
-        interior = [frozenset(rows.get(y, ())) for y in range(top + 1, bottom)]
-        if (len(rows.get(top, ())) >= 0.9 * w and len(rows.get(bottom, ())) >= 0.9 * w
-                and interior and interior[0] and all(row == interior[0] for row in interior)):
-            boxes += len(interior[0]) - 1
+            rows[y] = rows.get(y, 0) + 1
+            columns[x] = columns.get(x, 0) + 1
+        if rows.get(top, 0) < 0.7 * w or rows.get(bottom, 0) < 0.7 * w:
+            continue
+        sides = []
+        for x in range(left, right + 1):
+            if columns.get(x, 0) >= 0.9 * h:
+                if sides and sides[-1][1] == x - 1:
+                    sides[-1][1] = x
+                else:
+                    sides.append([x, x])
+        inside = [x for a, b in zip(sides, sides[1:]) for x in range(a[1] + 1, b[0])]
+        filled = sum(columns.get(x, 0) for x in inside) - 2 * len(inside)
+        # A box is narrower than tall; a field's frame or a drop-down
+        # button is not.
+        gaps = [b[0] - a[1] for a, b in zip(sides, sides[1:])]
+        if (gaps and all(2 <= gap <= 0.85 * h for gap in gaps)
+                and filled < 0.5 * len(inside) * (h - 2)):
+            boxes += len(gaps)
     return boxes
 
 

@@ -94,6 +94,14 @@
         <source>the time-out cannot be set (%1); a write could wait for ever</source>
         <translation>시간 제한을 설정할 수 없습니다(%1); 쓰기가 끝없이 기다릴 수 있습니다</translation>
     </message>
+    <message>
+        <source>disconnected (%1); start the monitor again once the line is back</source>
+        <translation>연결 끊김 (%1); 회선이 돌아오면 모니터를 다시 시작하십시오</translation>
+    </message>
+    <message>
+        <source>the time-out cannot be set (%1); a read could wait for ever, deaf to Ctrl+C</source>
+        <translation>시간 제한을 설정할 수 없습니다(%1); 읽기가 끝없이 기다려 Ctrl+C를 받지 못할 수 있습니다</translation>
+    </message>
 </context>
 <context>
     <name>Monitor</name>

@@ -16,6 +16,11 @@
                   the panel's window mapped, and -> its first paint, against
                   the program with the shipped panel, started in turn
 
+A run is invalid, and says so, when wine's desktop keeper never mapped or
+the floor's median start is absurd (over 2 s: wine stalled, and both sides
+grew together). The exit status is 0 only when every row is met and the run
+is valid.
+
 usage: bench.py BUILD_WINDOWS [ROUNDS] [--largest]
   --largest       the largest file's rows alone
 """
@@ -32,11 +37,120 @@ here = os.path.dirname(os.path.abspath(__file__))
 # The largest legal panel file, read, built and on screen: wine starts the
 # shipped panel in about 240 ms, three times Linux's start.
 LARGEST_GOAL_MS = 1500
+# A floor start slower than this is wine stalling, not a measure.
+FLOOR_LIMIT_MS = 2000
 sys.path.insert(0, os.path.join(here, "..", "..", "tests"))
 from xsession import frame, plug  # noqa: E402
 import select  # noqa: E402
 from Xlib import X, display as xdisplay  # noqa: E402
 from Xlib.ext import damage  # noqa: E402
+
+
+# --- judging: what counts, apart from any timing -----------------------------
+
+def is_panel(classes):
+    """Whether a window's child controls (their class names) are a panel's:
+    the port list and the ten station fields. An error box with the same
+    title has static text and buttons only."""
+    lowered = [c.lower() for c in classes]
+    return "combobox" in lowered and lowered.count("edit") >= 10
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def startup_rows(dpi, rounds, asked, goal=1.10):
+    """The start-up rows at one DPI from `asked` rounds, each a pair (ours,
+    floor) of starts, a start being (shown ms, painted ms, resident KiB),
+    or None when its window never showed (or was not the panel). A lost
+    round makes every row MISSED; with none left the rows still stand."""
+    kept = [r for r in rounds if r[0] is not None and r[1] is not None]
+    lost = asked - len(kept)
+    note = " (%d of %d rounds lost)" % (lost, asked) if lost else ""
+    goal_text = "floor + %d %%" % round((goal - 1) * 100)
+    titles = ("start-up to the window shown at %d DPI" % dpi,
+              "start-up to the first paint at %d DPI" % dpi,
+              "resident size once shown at %d DPI" % dpi)
+    if not kept:
+        return [(titles[0], "no round shown", "", goal_text, "MISSED"),
+                (titles[1], "no round shown", "", goal_text, "MISSED"),
+                (titles[2], "no round shown", "", "", "MISSED")]
+    of = ", median of %d" % len(kept)
+    ours = [statistics.median(r[0][i] for r in kept) for i in range(3)]
+    floor = [statistics.median(r[1][i] for r in kept) for i in range(3)]
+    return [
+        (titles[0] + of, "%.1f ms%s" % (ours[0], note), "%.1f ms" % floor[0], goal_text,
+         verdict(not lost and ours[0] <= floor[0] * goal)),
+        (titles[1] + of, "%.1f ms%s" % (ours[1], note), "%.1f ms" % floor[1], goal_text,
+         verdict(not lost and ours[1] <= floor[1] * goal)),
+        (titles[2] + of, "%d KiB%s" % (ours[2], note), "%d KiB" % floor[2], "",
+         "MISSED" if lost else ""),
+    ]
+
+
+def floor_median(rounds):
+    """The floor's median start among the rounds where it showed; None when
+    it never did."""
+    shown = [r[1][0] for r in rounds if r[1] is not None]
+    return statistics.median(shown) if shown else None
+
+
+def invalid_reasons(keeper_mapped, floors):
+    """Why a run's figures say nothing of the program, from whether wine's
+    desktop keeper mapped and the floor's median start at each DPI
+    ((dpi, ms or None) pairs); empty for a valid run."""
+    reasons = []
+    if not keeper_mapped:
+        reasons.append("wine's desktop keeper (notepad) never mapped")
+    for dpi, median in floors:
+        if median is not None and median > FLOOR_LIMIT_MS:
+            reasons.append("the floor's median start at %d DPI is %.0f ms, over %d ms: wine "
+                           "stalled" % (dpi, median, FLOOR_LIMIT_MS))
+    return reasons
+
+
+def largest_rows(rounds, asked, size):
+    """The largest file's rows from `asked` rounds, each a pair (largest,
+    shipped) of starts as in startup_rows."""
+    kept = [r for r in rounds if r[0] is not None and r[1] is not None]
+    lost = asked - len(kept)
+    note = " (%d of %d rounds lost)" % (lost, asked) if lost else ""
+    goal = "under %d ms" % LARGEST_GOAL_MS
+    shown_title = "largest panel file (%d bytes), start-up to the window shown" % size
+    paint_title = "largest panel file, start-up to the first paint"
+    if not kept:
+        return [(shown_title, "no round shown", "", goal, "MISSED"),
+                (paint_title, "no round shown", "", goal, "MISSED")]
+    ours = [statistics.median(r[0][i] for r in kept) for i in range(3)]
+    shipped = [statistics.median(r[1][i] for r in kept) for i in range(3)]
+    of = ", median of %d" % len(kept)
+    return [
+        (shown_title + of, "%.1f ms%s" % (ours[0], note), "%.1f ms (shipped panel)" % shipped[0],
+         goal, verdict(not lost and ours[0] < LARGEST_GOAL_MS)),
+        (paint_title + of, "%.1f ms%s" % (ours[1], note), "%.1f ms (shipped panel)" % shipped[1],
+         goal, verdict(not lost and ours[1] < LARGEST_GOAL_MS)),
+        ("largest panel file, resident size once shown", "%d KiB%s" % (ours[2], note),
+         "%d KiB (shipped panel)" % shipped[2], "", "MISSED" if lost else ""),
+    ]
+
+
+def exit_status(rows, reasons):
+    """0 when the run is valid, has rows and every judged row is met."""
+    if reasons or not rows:
+        return 3
+    return 3 if any(row[4] == "MISSED" for row in rows) else 0
+
+
+def table(rows, reasons):
+    """The table's lines, the run's invalidity first."""
+    lines = ["INVALID RUN: " + reason for reason in reasons]
+    lines += ["| figure | kelvadro.exe | floor | goal | |", "|---|---|---|---|---|"]
+    lines += ["| %s | %s | %s | %s | %s |" % row for row in rows]
+    return lines
+
+
+# --- measuring ---------------------------------------------------------------
 
 
 def titled(window, title):
@@ -70,8 +184,10 @@ def resident_kib(pid):
     return 0
 
 
-def start_up(wine, env, x, program, title, cwd, memory=None, painted=None, limit=30):
-    """Milliseconds to the window mapped; the first paint's into `painted`.
+def start_up(wine, env, x, program, title, cwd, probe, limit=30):
+    """One start: (ms to the window mapped, ms to its first paint, resident
+    KiB once shown), or None when no window with the title and a panel's
+    controls (`probe` gives their classes) showed within `limit` seconds.
 
     Every new top-level window is watched for drawing from its creation on
     (the root's SubstructureNotify), so that drawing right after the map is
@@ -82,11 +198,7 @@ def start_up(wine, env, x, program, title, cwd, memory=None, painted=None, limit
     app = subprocess.Popen(wine + ["run", program], env=env, cwd=cwd, start_new_session=True,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shown = drawn = None
-    while shown is None or drawn is None:
-        if time.monotonic() - started > limit:
-            os.killpg(app.pid, signal.SIGKILL)
-            app.wait()
-            raise RuntimeError("no window titled " + title)
+    while (shown is None or drawn is None) and time.monotonic() - started <= limit:
         while x.pending_events():
             event = x.next_event()
             if event.type == X.CreateNotify:
@@ -97,20 +209,26 @@ def start_up(wine, env, x, program, title, cwd, memory=None, painted=None, limit
         if shown is None and mapped(x, title):
             shown = time.monotonic()
         time.sleep(0.001)
-    if painted is not None:
-        painted.append((max(drawn, shown) - started) * 1000)
-    if memory is not None:
+    result = None
+    if shown is None or drawn is None:
+        print("bench: no window titled %s within %d s" % (title, limit), file=sys.stderr)
+    elif not is_panel(probe(title)):
+        print("bench: the window titled %s is not a panel (an error box?)" % title,
+              file=sys.stderr)
+    else:
         time.sleep(0.3)
-        memory.append(resident_kib(app.pid))
+        result = ((shown - started) * 1000, (max(drawn, shown) - started) * 1000,
+                  resident_kib(app.pid))
     os.killpg(app.pid, signal.SIGKILL)
     app.wait()
     # Let wine tidy the killed process away before the next round.
-    while mapped(x, title):
+    end = time.monotonic() + 10
+    while mapped(x, title) and time.monotonic() < end:
         time.sleep(0.01)
-    return (shown - started) * 1000
+    return result
 
 
-def largest(wine, env, x, build, work, rounds):
+def largest(wine, env, x, build, work, rounds, probe):
     """The largest file's rows: the program beside it in a folder of its own,
     started in turn with the program beside the shipped panel, at the
     desktop's DPI as it stands."""
@@ -127,29 +245,16 @@ def largest(wine, env, x, build, work, rounds):
     shipped = os.path.join(work, "kelvadro.exe")
     # Its title is the longest a file may give, beginning with the name.
     title = "Kelvadro*"
-    times = {exe: [], shipped: []}
-    paints = {exe: [], shipped: []}
-    memory = {exe: [], shipped: []}
-    start_up(wine, env, x, exe, title, folder, limit=120)  # warm both once
-    start_up(wine, env, x, shipped, "Kelvadro", work)
+    start_up(wine, env, x, exe, title, folder, probe, limit=120)  # warm both once
+    start_up(wine, env, x, shipped, "Kelvadro", work, probe)
+    started = []
     for i in range(rounds):
         pair = [(exe, title, folder), (shipped, "Kelvadro", work)]
+        seen = {}
         for program, name, cwd in (pair if i % 2 == 0 else reversed(pair)):
-            times[program].append(start_up(wine, env, x, program, name, cwd, memory[program],
-                                           paints[program], limit=120))
-    shown, paint = statistics.median(times[exe]), statistics.median(paints[exe])
-    return [
-        "| largest panel file (%d bytes), start-up to the window shown, median of %d | "
-        "%.1f ms | %.1f ms (shipped panel) | under %d ms | %s |"
-        % (size, rounds, shown, statistics.median(times[shipped]), LARGEST_GOAL_MS,
-           "met" if shown < LARGEST_GOAL_MS else "MISSED"),
-        "| largest panel file, start-up to the first paint, median of %d | "
-        "%.1f ms | %.1f ms (shipped panel) | under %d ms | %s |"
-        % (rounds, paint, statistics.median(paints[shipped]), LARGEST_GOAL_MS,
-           "met" if paint < LARGEST_GOAL_MS else "MISSED"),
-        "| largest panel file, resident size once shown | %d KiB | %d KiB (shipped panel) | | |"
-        % (statistics.median(memory[exe]), statistics.median(memory[shipped])),
-    ]
+            seen[program] = start_up(wine, env, x, program, name, cwd, probe, limit=120)
+        started.append((seen[exe], seen[shipped]))
+    return largest_rows(started, rounds, size)
 
 
 def main():
@@ -182,38 +287,50 @@ def main():
         keeper = subprocess.Popen(wine + ["run", "notepad"], env=env, start_new_session=True,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = time.monotonic()
-        while not mapped(x, "Untitled - Notepad") and time.monotonic() - started < 60:
+        keeper_mapped = False
+        while not keeper_mapped and time.monotonic() - started < 60:
+            keeper_mapped = mapped(x, "Untitled - Notepad")
             time.sleep(0.05)
-        rows = []
+        # What each window is made of, asked of wine itself.
+        lister = subprocess.Popen(wine + ["run", os.path.join(build, "bench", "windows",
+                                                              "window_probe.exe")],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL, text=True, env=env)
+
+        def classes(title):
+            lister.stdin.write(title + "\n")
+            lister.stdin.flush()
+            return lister.stdout.readline().split()
+
+        rows, floors = [], []
         for dpi in () if only_largest else (96, 192):
             # The DPI of a Windows desktop, for programs started from now on.
             subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
                                    "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f"],
                            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            ours, floors, our_memory, floor_memory = [], [], [], []
-            our_paint, floor_paint = [], []
-            start_up(wine, env, x, exe, "Kelvadro", work)  # warm both once
-            start_up(wine, env, x, floor, "Floor", work)
+            start_up(wine, env, x, exe, "Kelvadro", work, classes)  # warm both once
+            start_up(wine, env, x, floor, "Floor", work, classes)
+            pairs = []
             for i in range(rounds):
-                pair = [(exe, "Kelvadro", ours, our_memory, our_paint),
-                        (floor, "Floor", floors, floor_memory, floor_paint)]
-                for program, title, times, memory, paint in (pair if i % 2 == 0
-                                                             else reversed(pair)):
-                    times.append(start_up(wine, env, x, program, title, work, memory, paint))
-            rows.append((dpi, statistics.median(ours), statistics.median(floors),
-                         statistics.median(our_memory), statistics.median(floor_memory),
-                         statistics.median(our_paint), statistics.median(floor_paint)))
+                pair = [(exe, "Kelvadro"), (floor, "Floor")]
+                seen = {}
+                for program, title in (pair if i % 2 == 0 else reversed(pair)):
+                    seen[program] = start_up(wine, env, x, program, title, work, classes)
+                pairs.append((seen[exe], seen[floor]))
+            rows += startup_rows(dpi, pairs, rounds)
+            floors.append((dpi, floor_median(pairs)))
         subprocess.run(wine + ["run", "reg", "add", r"HKCU\Control Panel\Desktop", "/v",
                                "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f"],
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        large = largest(wine, env, x, build, work, largest_rounds)
+        large = largest(wine, env, x, build, work, largest_rounds, classes)
+        lister.stdin.close()
+        lister.wait()
         os.killpg(keeper.pid, signal.SIGKILL)
         keeper.wait()
+        reasons = invalid_reasons(keeper_mapped, floors)
         if only_largest:
-            print("| figure | kelvadro.exe | floor | goal | |")
-            print("|---|---|---|---|---|")
-            print("\n".join(large))
-            return 0
+            print("\n".join(table(large, reasons)))
+            return exit_status(large, reasons)
 
         link = os.path.join(settings["WINEPREFIX"], "dosdevices", "com7")
         master = plug(link)
@@ -254,26 +371,14 @@ def main():
         wire_floor = statistics.median(bare)
         size = os.path.getsize(os.path.join(build, "kelvadro.exe"))
 
-        def verdict(ok):
-            return "met" if ok else "MISSED"
-
-        print("| figure | kelvadro.exe | floor | goal | |")
-        print("|---|---|---|---|---|")
-        for dpi, ours, floors, our_memory, floor_memory, our_paint, floor_paint in rows:
-            print("| start-up to the window shown at %d DPI, median of %d | %.1f ms | %.1f ms | "
-                  "floor + 10 %% | %s |" % (dpi, rounds, ours, floors,
-                                           verdict(ours <= floors * 1.1)))
-            print("| start-up to the first paint at %d DPI, median of %d | %.1f ms | %.1f ms | "
-                  "floor + 10 %% | %s |" % (dpi, rounds, our_paint, floor_paint,
-                                           verdict(our_paint <= floor_paint * 1.1)))
-            print("| resident size once shown at %d DPI, median of %d | %d KiB | %d KiB | | |"
-                  % (dpi, rounds, our_memory, floor_memory))
-        print("| commit to wire, median of 200 (wine, pty behind COM7) | %.3f ms | %.3f ms | "
-              "floor + 0.5 ms | %s |" % (wire, wire_floor, verdict(wire <= wire_floor + 0.5)))
-        print("| size of kelvadro.exe (static, no debug information) | %d KiB | | | |"
-              % (size // 1024))
-        print("\n".join(large))
-        return 0
+        rows.append(("commit to wire, median of 200 (wine, pty behind COM7)",
+                     "%.3f ms" % wire, "%.3f ms" % wire_floor, "floor + 0.5 ms",
+                     verdict(wire <= wire_floor + 0.5)))
+        rows.append(("size of kelvadro.exe (static, no debug information)",
+                     "%d KiB" % (size // 1024), "", "", ""))
+        rows += large
+        print("\n".join(table(rows, reasons)))
+        return exit_status(rows, reasons)
     finally:
         if link and os.path.lexists(link):
             os.unlink(link)

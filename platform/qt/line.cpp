@@ -181,3 +181,7 @@ int RunUntilInterrupted(void) {
     offeredPath.clear();
     return code;
 }
+
+// A closed terminal is a signal here, handled through the loop like the
+// others: the summary is written before the process ends.
+void LineFinished(void) {}

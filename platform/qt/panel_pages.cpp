@@ -1,5 +1,7 @@
 #include "platform/qt/panel_pages.h"
 
+#include "platform/page_keys.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,7 +16,9 @@
 
 namespace {
 
-// Ctrl+PgDn and Ctrl+PgUp in anything on a tab widget's pages or its bar.
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp in anything on a tab
+// widget's pages or its bar, turned by the shared rule: Qt's own Ctrl+Tab
+// goes round even while the key is held.
 class PageKeys : public QObject {
   public:
     PageKeys(QTabWidget *tabs) : QObject(tabs), tabs_(tabs) {}
@@ -24,8 +28,9 @@ class PageKeys : public QObject {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
             return QObject::eventFilter(watched, event);
         auto *key = static_cast<QKeyEvent *>(event);
-        if (!(key->modifiers() & Qt::ControlModifier) ||
-            (key->key() != Qt::Key_PageDown && key->key() != Qt::Key_PageUp) || tabs_->count() < 2)
+        const bool pageKey = key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp ||
+                             key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!(key->modifiers() & Qt::ControlModifier) || !pageKey || tabs_->count() < 2)
             return QObject::eventFilter(watched, event);
         // The innermost tab widget takes it, as with Ctrl+Tab.
         auto *w = qobject_cast<QWidget *>(watched);
@@ -38,13 +43,10 @@ class PageKeys : public QObject {
             event->accept(); // ours, not a shortcut's
             return true;
         }
-        int page = tabs_->currentIndex() + (key->key() == Qt::Key_PageUp ? -1 : 1);
-        // A held key stops at the first or last page; a press goes round.
-        if (page < 0)
-            page = key->isAutoRepeat() ? 0 : tabs_->count() - 1;
-        if (page >= tabs_->count())
-            page = key->isAutoRepeat() ? tabs_->count() - 1 : 0;
-        tabs_->setCurrentIndex(page);
+        const bool back = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        tabs_->setCurrentIndex(
+            PageKeyTurn(tabs_->count(), tabs_->currentIndex(), back, key->isAutoRepeat()));
         return true;
     }
 

@@ -184,9 +184,6 @@ void DisableBreakOnLibraryErrors(void) {}
 
 namespace {
 
-bool quitting = false;
-int quitCode = 0;
-
 // The top-level window a message is for, when it is one of the engine's
 // panels: Tab, Shift+Tab, arrow keys and Alt+mnemonics work there as in a
 // dialog.
@@ -197,23 +194,45 @@ HWND panelOf(HWND window) {
                                                                                           : nullptr;
 }
 
+// What the dialog manager would do with a key that no control wants, and
+// a panel must not: Enter, Escape and Ctrl+Break would press whatever
+// control has ID 1 or 2 (a panel has no OK or Cancel, and no default
+// button: Space presses the focused one, as in Qt); an arrow key would
+// move the focus through the controls up to the next WS_GROUP, which a
+// panel file never sets, where Qt's button and label ignore arrows.
+bool keyForTheControlAlone(const MSG &msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_CHAR)
+        return false;
+    LRESULT wanted = DLGC_WANTALLKEYS | DLGC_WANTMESSAGE;
+    switch (msg.wParam) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_CANCEL:
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (msg.message != WM_KEYDOWN)
+            return false;
+        wanted |= DLGC_WANTARROWS;
+        break;
+    default:
+        return false;
+    }
+    const LRESULT code =
+        SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    return !(code & wanted);
+}
+
 } // namespace
 
 bool engineDialogMessage(MSG *msg) {
     HWND panel = panelOf(msg->hwnd);
     if (!panel)
         return false;
-    // Enter and Escape that no control wants are the dialog manager's OK
-    // and Cancel, which would press whatever control has ID 1 or 2; a
-    // panel has neither (no default button: Space presses the focused one,
-    // as in Qt), so they go to the control as plain keys.
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
-        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-        const LRESULT code = SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam,
-                                          reinterpret_cast<LPARAM>(msg));
-        if (!(code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
-            return false;
-    }
+    if (keyForTheControlAlone(*msg))
+        return false;
     if (enginePanelKey(panel, *msg))
         return true;
     return IsDialogMessageW(panel, msg) != 0;
@@ -223,27 +242,27 @@ int RunUserInterface(void) {
     if (!started)
         return ENGINE_ERR_NOT_STARTED;
     MSG msg;
-    // A quit asked for before the loop runs ends it at once.
-    while (!quitting) {
+    for (;;) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0 || got == -1)
-            break;
+        if (got == 0)
+            return int(msg.wParam);
+        if (got == -1)
+            return ENGINE_ERR_NOT_STARTED;
         if (engineDialogMessage(&msg))
             continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    quitting = false;
-    return quitCode;
 }
 
 int QuitUserInterface(int code) {
     if (!started)
         return ENGINE_ERR_NOT_STARTED;
-    quitting = true;
-    quitCode = code;
-    // Wakes the loop, which then sees it is to end.
-    PostMessageW(nullptr, WM_NULL, 0, 0);
+    // WM_QUIT, not a message of our own: a modal loop running now (a
+    // question's box) ends on it and posts it again for the loop outside,
+    // where any other message would be taken and dropped by the box. One
+    // asked for before the loop runs ends it as soon as it starts.
+    PostQuitMessage(code);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/line.h"
 #include "platform/line_rules.h"
 #include "platform/win32/engine_win32.h"
+#include "platform/win32/line_win32.h"
 #include "platform/win32/panel_file.h"
 #include "platform/win32/port_names.h"
 #include "platform/win32/port_ring.h"
@@ -18,16 +19,37 @@ std::string deviceName;
 LineBytesPtr onBytes = nullptr;
 void *onBytesData = nullptr;
 volatile LONG interrupted = 0;
-
-BOOL WINAPI onControl(DWORD type) {
-    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT || type == CTRL_CLOSE_EVENT) {
-        InterlockedExchange(&interrupted, 1);
-        return TRUE;
-    }
-    return FALSE;
-}
+EngineSetCommTimeouts setCommTimeouts = SetCommTimeouts;
+EngineReadFile readFile = ReadFile;
+// Set by LineFinished, once the summary is out.
+HANDLE finished = nullptr;
+// Windows ends the process when the handler of a console's close returns,
+// or about 5 s after the close if it has not: the loop's read returns within
+// 100 ms, then the summary is written.
+const DWORD kCloseWait = 2000;
 
 } // namespace
+
+BOOL WINAPI engineLineControl(DWORD type) {
+    switch (type) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        InterlockedExchange(&interrupted, 1);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+        InterlockedExchange(&interrupted, 1);
+        if (finished)
+            WaitForSingleObject(finished, kCloseWait);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void engineSetLineCalls(EngineSetCommTimeouts setTimeouts, EngineReadFile read) {
+    setCommTimeouts = setTimeouts ? setTimeouts : SetCommTimeouts;
+    readFile = read ? read : ReadFile;
+}
 
 int InitConsoleEngine(const char *program) {
     engineSetProgramName(program ? program : "kelvadro");
@@ -43,7 +65,9 @@ int InitLineEngine(void) {
     engineSetProgramName("kelvadro-monitor");
     // Frames and messages are UTF-8, as the console shows them.
     SetConsoleOutputCP(CP_UTF8);
-    return SetConsoleCtrlHandler(onControl, TRUE) ? 1 : 0;
+    if (!finished)
+        finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return finished && SetConsoleCtrlHandler(engineLineControl, TRUE) ? 1 : 0;
 }
 
 int WatchDevice(const char *name, long baudRate, LineBytesPtr callback, void *data) {
@@ -68,7 +92,14 @@ int WatchDevice(const char *name, long baudRate, LineBytesPtr callback, void *da
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
     timeouts.ReadTotalTimeoutConstant = 100;
-    SetCommTimeouts(device, &timeouts);
+    if (!setCommTimeouts(device, &timeouts)) {
+        const DWORD error = GetLastError();
+        engineReport(deviceName, ReasonFormat(engineText("Line", LineReasons::kReadTimeoutNotSet),
+                                              {engineSystemError(error)}));
+        CloseHandle(device);
+        device = INVALID_HANDLE_VALUE;
+        return ENGINE_ERR_DEVICE;
+    }
     PurgeComm(device, PURGE_RXCLEAR);
     onBytes = callback;
     onBytesData = data;
@@ -89,9 +120,10 @@ int RunUntilInterrupted(void) {
     char bytes[4096];
     while (!interrupted) {
         DWORD n = 0;
-        if (!ReadFile(device, bytes, sizeof bytes, &n, nullptr)) {
-            engineReport(deviceName, ReasonFormat(engineText("Line", LineReasons::kDisconnected),
-                                                  {engineSystemError(GetLastError())}));
+        if (!readFile(device, bytes, sizeof bytes, &n, nullptr)) {
+            const DWORD error = GetLastError();
+            engineReport(deviceName, ReasonFormat(engineText("Line", LineReasons::kWatchLost),
+                                                  {engineSystemError(error)}));
             CloseHandle(device);
             device = INVALID_HANDLE_VALUE;
             return ENGINE_ERR_DEVICE;
@@ -118,6 +150,11 @@ std::string LineTimeOfDay(void) {
     std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", t.wHour, t.wMinute, t.wSecond,
                   t.wMilliseconds);
     return text;
+}
+
+void LineFinished(void) {
+    if (finished)
+        SetEvent(finished);
 }
 
 std::string LineTranslate(const char *context, const char *text) {

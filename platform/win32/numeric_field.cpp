@@ -10,9 +10,10 @@ namespace {
 
 struct Field {
     HWND edit = nullptr;
-    HFONT font = nullptr;  // upright; the italic one is made from it
-    int centredFor = 0;    // the line height the client area was last centred for
-    bool ownClass = false; // made from the program's class, not subclassed
+    HWND panel = nullptr;
+    HFONT font = nullptr; // upright; the italic one is made from it
+    int centredFor = 0;   // the line height the client area was last centred for
+    FieldLocale locale;   // the panel's, as it was read
     FieldState state;
     double value = 0;
     FieldMark shown = FieldMark::None;
@@ -21,6 +22,19 @@ struct Field {
 };
 
 std::map<HWND, std::unique_ptr<Field>> fields;
+
+// Each panel's decimal separator and digits, read once as its first field
+// is made and again only when the system says the regional settings
+// changed: read at each commit, a change made while the panel runs would
+// refuse the "12.5" a field already shows.
+std::map<HWND, FieldLocale> panelLocales;
+
+const FieldLocale &localeOf(HWND panel) {
+    auto it = panelLocales.find(panel);
+    if (it == panelLocales.end())
+        it = panelLocales.emplace(panel, engineFieldLocale()).first;
+    return it->second;
+}
 
 Field *find(HWND edit) {
     auto it = fields.find(edit);
@@ -152,8 +166,7 @@ void applyFont(Field &f) {
             IsWindowVisible(f.edit));
 }
 
-std::string note(FieldMark mark) {
-    const FieldLocale locale = engineFieldLocale();
+std::string note(FieldMark mark, const FieldLocale &locale) {
     std::string text = engineText("NumericField", FieldMarkText(mark, locale));
     if (mark != FieldMark::Refused)
         return text;
@@ -164,12 +177,12 @@ std::string note(FieldMark mark) {
     return ReasonFormat(text, {args[0], args[1]});
 }
 
-void showMark(Field &f) {
+void showMark(Field &f, bool localeChanged = false) {
     const FieldMark mark = f.state.mark(shownText(f));
-    if (mark == f.shown)
+    if (mark == f.shown && !(localeChanged && mark != FieldMark::None))
         return;
     f.shown = mark;
-    engineSetNote(f.edit, note(mark));
+    engineSetNote(f.edit, note(mark, f.locale));
     applyFont(f);
     RedrawWindow(f.edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
@@ -205,7 +218,7 @@ void drawFrame(const Field &f) {
 void commit(Field &f) {
     double value = 0;
     std::u32string shortest;
-    if (!f.state.commit(shownText(f), engineFieldLocale(), &value, &shortest)) {
+    if (!f.state.commit(shownText(f), f.locale, &value, &shortest)) {
         showMark(f);
         return;
     }
@@ -218,20 +231,11 @@ void commit(Field &f) {
         f.onCommit();
 }
 
-WNDPROC editProc = nullptr; // the system's edit control, under the program's class
-int fieldSlot = 0;          // where a field is kept, after the edit control's own bytes
-Field *making = nullptr;    // the field whose window is being made
-bool fromBirth = true;      // tests turn it off to take the other way
-
 LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR data);
 
 // What the edit control does with a message the field passes on.
-LRESULT pass(bool ownClass, HWND edit, UINT message, WPARAM w, LPARAM l) {
-    return ownClass ? CallWindowProcW(editProc, edit, message, w, l)
-                    : DefSubclassProc(edit, message, w, l);
-}
-LRESULT pass(const Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
-    return pass(f.ownClass, edit, message, w, l);
+LRESULT pass(const Field &, HWND edit, UINT message, WPARAM w, LPARAM l) {
+    return DefSubclassProc(edit, message, w, l);
 }
 
 LRESULT fieldMessage(Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
@@ -324,13 +328,15 @@ LRESULT fieldMessage(Field &f, HWND edit, UINT message, WPARAM w, LPARAM l) {
         break;
     case WM_NCDESTROY: {
         engineAccessibleGone(edit);
-        const bool ownClass = f.ownClass;
-        if (ownClass)
-            SetWindowLongPtrW(edit, fieldSlot, 0);
-        else
-            RemoveWindowSubclass(edit, fieldProc, 0);
+        RemoveWindowSubclass(edit, fieldProc, 0);
+        const HWND panel = f.panel;
         fields.erase(edit); // the field is gone from here on
-        return pass(ownClass, edit, message, w, l);
+        bool last = true;
+        for (const auto &[other, field] : fields)
+            last = last && field->panel != panel;
+        if (last)
+            panelLocales.erase(panel); // a window made later may have its handle
+        return DefSubclassProc(edit, message, w, l);
     }
     default:
         break;
@@ -342,81 +348,56 @@ LRESULT CALLBACK fieldProc(HWND edit, UINT message, WPARAM w, LPARAM l, UINT_PTR
     return fieldMessage(*reinterpret_cast<Field *>(data), edit, message, w, l);
 }
 
-// A field is the program's from its first message: the program registers
-// a class of its own under the edit control's name (a superclass), which
-// the system finds first for windows the program makes (its local classes
-// come before the global and system ones, and the name is redirected to
-// the same version of the common controls for both), and which passes on
-// to the edit control what the field does not take itself. So the text is
-// centred as the window is made, not by a frame change afterwards, and no
-// message goes through a subclass's lookup (under wine, a call to the
-// server each: a millisecond a field). The class name stays the edit
-// control's, as screen readers and UI Automation know it. Where the system
-// gives the edit control itself, the field subclasses it once it is made.
-LRESULT CALLBACK fieldClassProc(HWND edit, UINT message, WPARAM w, LPARAM l) {
-    Field *f = reinterpret_cast<Field *>(GetWindowLongPtrW(edit, fieldSlot));
-    if (!f && message == WM_NCCREATE && making) {
-        f = making;
-        making = nullptr;
-        f->edit = edit;
-        f->ownClass = true;
-        SetWindowLongPtrW(edit, fieldSlot, reinterpret_cast<LONG_PTR>(f));
-    }
-    return f ? fieldMessage(*f, edit, message, w, l)
-             : CallWindowProcW(editProc, edit, message, w, l);
-}
-
-void registerFieldClass() {
-    static const bool done = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        if (!GetClassInfoExW(nullptr, L"EDIT", &wc))
-            return false;
-        editProc = wc.lpfnWndProc;
-        wc.lpfnWndProc = fieldClassProc;
-        fieldSlot = wc.cbWndExtra;
-        wc.cbWndExtra += int(sizeof(LONG_PTR));
-        wc.hInstance = engineInstance();
-        wc.style &= ~UINT(CS_GLOBALCLASS);
-        wc.lpszClassName = L"Edit"; // as the system spells it: the name automation reads
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)done;
-}
-
 } // namespace
 
+// The system's edit control, subclassed once made (SetWindowSubclass, as
+// Microsoft documents for the common controls from version 6 on): a class
+// of the program's own under the edit control's name would rest on class
+// lookup and version redirection that are documented only in part, and
+// the tooltip's TTF_SUBCLASS subclasses the field all the same.
 HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value, HFONT font) {
-    registerFieldClass();
     auto field = std::make_unique<Field>();
     Field &f = *field;
+    f.panel = parent;
     f.font = font;
     f.value = value;
+    f.locale = localeOf(parent);
     // Made with its text: setting it afterwards is a message and a change
     // notification, twice for each field: a millisecond under wine.
-    const std::u32string text = FieldTextFormat(value, engineFieldLocale());
+    const std::u32string text = FieldTextFormat(value, f.locale);
     f.state.start(text);
-    making = fromBirth ? &f : nullptr;
     HWND edit = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", toWide(text).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL |
                                     DWORD(align),
                                 at.left, at.top, at.right - at.left, at.bottom - at.top, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(id)), engineInstance(), nullptr);
-    making = nullptr;
     if (!edit)
         return nullptr;
-    if (!f.ownClass) {
-        f.edit = edit;
-        SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
-    }
+    f.edit = edit;
+    SetWindowSubclass(edit, fieldProc, 0, reinterpret_cast<DWORD_PTR>(&f));
     // A number this long already exceeds the range; more is never needed.
     SendMessageW(edit, EM_LIMITTEXT, 64, 0);
     fields[edit] = std::move(field);
     return edit;
 }
 
-void engineFieldsFromBirth(bool yes) {
-    fromBirth = yes;
+void engineFieldsLocaleChanged(HWND panel) {
+    if (panelLocales.erase(panel) == 0)
+        return;
+    const FieldLocale locale = localeOf(panel);
+    for (auto &[edit, field] : fields) {
+        Field &f = *field;
+        if (f.panel != panel)
+            continue;
+        // The value shown anew in the locale's words; a text being typed
+        // stays as typed, to be judged by the new locale on commit.
+        const bool asCommitted = shownText(f) == f.state.committed;
+        f.locale = locale;
+        f.state.committed = FieldTextFormat(f.value, locale);
+        if (asCommitted)
+            setText(f, f.state.committed);
+        showMark(f, true);
+    }
 }
 
 bool engineIsField(HWND field) {
@@ -468,5 +449,5 @@ double engineFieldValue(HWND field) {
 
 std::string engineFieldNote(HWND field) {
     Field *f = find(field);
-    return f ? note(f->shown) : std::string();
+    return f ? note(f->shown, f->locale) : std::string();
 }

@@ -15,13 +15,13 @@
 
 // `align`: ES_LEFT, ES_CENTER or ES_RIGHT; `at`: where, in the parent;
 // `value`: the one it holds and shows at first, not yet sent; `font`: the
-// one it will be given (engineFieldSetFont), which its text is centred for
-// as it is made.
+// one it will be given (engineFieldSetFont). The decimal separator and
+// digits are the panel's, read as its first field is made.
 HWND engineCreateField(HWND parent, int id, int align, const RECT &at, double value, HFONT font);
 bool engineIsField(HWND field);
-// Tests: off, fields are made as where the system gives the edit control
-// itself for the program's class: subclassed once made, centred afterwards.
-void engineFieldsFromBirth(bool yes);
+// The system's regional settings changed: the panel's fields read the
+// decimal separator and digits again and show their values in them.
+void engineFieldsLocaleChanged(HWND panel);
 // Called for every accepted commit, after the value took it.
 void engineFieldOnCommit(HWND field, std::function<void()> onCommit);
 // The panel's font (at the panel's DPI); the field makes it italic itself

@@ -251,6 +251,11 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_ENGINE_SHOWN:
         engineRingShown(reinterpret_cast<HWND>(l));
         return 0;
+    case WM_SETTINGCHANGE:
+        // "intl": the regional settings, the decimal separator among them.
+        if (p && l && lstrcmpiW(reinterpret_cast<const wchar_t *>(l), L"intl") == 0)
+            engineFieldsLocaleChanged(window);
+        break;
     case WM_DPICHANGED:
         if (p)
             applyDpi(*p, HIWORD(w), reinterpret_cast<const RECT *>(l));

@@ -1,18 +1,27 @@
 #include "platform/win32/panel_pages.h"
 
+#include "platform/page_keys.h"
+
 #include <commctrl.h>
 
-#include <cwctype>
 #include <string>
 
 namespace {
 
-// The key a text's "&x" names, lower case; 0: none ("&&" is an ampersand).
+// A key as mnemonics are compared: folded by the system's own case
+// mapping, as the dialog manager folds them, for every script; the C
+// library's folds only what its locale knows ("C": A to Z).
+wchar_t folded(wchar_t c) {
+    CharLowerBuffW(&c, 1);
+    return c;
+}
+
+// The key a text's "&x" names, folded; 0: none ("&&" is an ampersand).
 wchar_t mnemonic(const std::wstring &text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == L'&') {
             if (text[i + 1] != L'&')
-                return wchar_t(std::towlower(text[i + 1]));
+                return folded(text[i + 1]);
             ++i;
         }
     return 0;
@@ -255,14 +264,9 @@ bool PanelPages::key(HWND panel, const MSG &msg) {
         const Tabs &tabs = tabs_[std::size_t(t)];
         const bool back = msg.wParam == VK_PRIOR ||
                           (msg.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
-        int page = tabs.current + (back ? -1 : 1);
-        // A held key stops at the first or last page; a press goes round.
-        const bool repeated = (msg.lParam & (1 << 30)) != 0;
-        if (page < 0)
-            page = repeated ? 0 : tabs.count - 1;
-        if (page >= tabs.count)
-            page = repeated ? tabs.count - 1 : 0;
-        turn(std::size_t(t), page, panel);
+        // Bit 30: the key was already down, an auto-repeat.
+        const bool held = (msg.lParam & (1 << 30)) != 0;
+        turn(std::size_t(t), PageKeyTurn(tabs.count, tabs.current, back, held), panel);
         return true;
     }
     // Tab and Shift+Tab in the order the controls were made: the dialog
@@ -280,7 +284,7 @@ bool PanelPages::key(HWND panel, const MSG &msg) {
     }
     if (msg.message != WM_SYSCHAR)
         return false;
-    const wchar_t wanted = wchar_t(std::towlower(wchar_t(msg.wParam)));
+    const wchar_t wanted = folded(wchar_t(msg.wParam));
     // A label shown has it: the dialog manager's, as on any panel.
     for (HWND w = GetWindow(panel, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         if (isLabel(w) && visibleAndEnabled(w) && mnemonic(textOf(w)) == wanted)

@@ -548,28 +548,9 @@ TEST_F(PanelTest, ControlsAreFoundByTheirIds) {
     EXPECT_EQ(GetNextDlgTabItem(panel, field(1), FALSE), field(2)) << "the file's tab order";
 }
 
-// Fields are the program's own class under the edit control's name; where
-// the system gives the edit control itself instead, they are subclassed
-// once made. Both ways are run: the second is what a system whose class
-// lookup differed would show.
-class FieldsTest : public PanelTest, public testing::WithParamInterface<bool> {
-  protected:
-    void SetUp() override {
-        engineFieldsFromBirth(GetParam());
-        PanelTest::SetUp();
-    }
-    void TearDown() override {
-        PanelTest::TearDown();
-        engineFieldsFromBirth(true);
-    }
-};
+class FieldsTest : public PanelTest {};
 
-INSTANTIATE_TEST_SUITE_P(Made, FieldsTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool> &row) {
-                             return std::string(row.param ? "FromBirth" : "Subclassed");
-                         });
-
-TEST_P(FieldsTest, CommitsOnlyOnPurpose) {
+TEST_F(FieldsTest, CommitsOnlyOnPurpose) {
     type(4, L"500");
     EXPECT_TRUE(commits.empty()) << "typing alone commits nothing";
     EXPECT_EQ(engineFieldMark(field(4)), FieldMark::Edited);
@@ -699,6 +680,55 @@ INSTANTIATE_TEST_SUITE_P(Locales, DigitsTest,
                              return rowName(engineUtf8(row.param).c_str());
                          });
 
+// The decimal separator is the panel's, read as it was made: a change in
+// the system's regional settings leaves the value shown as it is and
+// committable until the system says so (WM_SETTINGCHANGE, "intl"); then
+// every field shows its value in the new locale, and a text being typed
+// is judged by it. Seen failing with the separator read at each commit
+// (the "12.5" shown was refused) and with the message ignored.
+class LocaleChangeTest : public PanelTest {
+  protected:
+    void SetUp() override {
+        engineSetFieldLocale(L"en-US");
+        PanelTest::SetUp();
+    }
+    void TearDown() override {
+        PanelTest::TearDown();
+        engineSetFieldLocale(nullptr);
+    }
+};
+
+TEST_F(LocaleChangeTest, TheValueShownStaysCommittableAndFollowsTheSystem) {
+    type(4, L"12.5");
+    key(4, VK_RETURN);
+    ASSERT_EQ(commits.size(), 1u);
+    EXPECT_EQ(commits[0].value, 12.5f);
+    type(5, L"3.25"); // typed, not committed
+
+    engineSetFieldLocale(L"de-DE"); // the system's settings, not yet announced
+    key(4, VK_RETURN);
+    ASSERT_EQ(commits.size(), 2u) << "the 12.5 shown is sent again";
+    EXPECT_EQ(commits[1].value, 12.5f);
+    const FieldMark sent = engineFieldMark(field(4));
+
+    HWND panel = enginePanelWindow(handle_);
+    SendMessageW(panel, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Environment"));
+    EXPECT_EQ(windowText(field(4)), "12.5") << "another setting changes nothing";
+    SendMessageW(panel, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"));
+    EXPECT_EQ(windowText(field(4)), "12,5") << "the value in the new locale's words";
+    EXPECT_EQ(engineFieldMark(field(4)), sent) << "its mark stays";
+    EXPECT_EQ(windowText(field(5)), "3.25") << "a text being typed stays as typed";
+    key(4, VK_RETURN);
+    ASSERT_EQ(commits.size(), 3u);
+    EXPECT_EQ(commits[2].value, 12.5f);
+    key(5, VK_RETURN);
+    EXPECT_EQ(commits.size(), 3u) << "3.25 is refused in the new locale";
+    EXPECT_EQ(engineFieldNote(field(5)),
+              "Not sent: enter a number from 0 to 65535, up to 2 decimals after \",\"");
+    key(5, VK_ESCAPE);
+    EXPECT_EQ(windowText(field(5)), "0") << "Escape puts back the value, in the new locale";
+}
+
 // A quit asked for before the loop runs ends the loop at once with its
 // code; a timer ends a loop that missed it, with another.
 TEST(EventLoop, AQuitBeforeTheLoopEndsItAtOnce) {
@@ -711,10 +741,56 @@ TEST(EventLoop, AQuitBeforeTheLoopEndsItAtOnce) {
     pump();
 }
 
+// A quit asked for while a question's box is up (its own modal loop runs
+// then) ends the box's loop, which posts the quit again for the event
+// loop, which then ends with its code: Microsoft's rule for modal loops
+// and WM_QUIT. Seen failing with the quit posted as a message of the
+// engine's own, which the box's loop takes and drops: the box stayed up
+// until the test's own timer closed it.
+bool boxReturned = false;
+bool boxOutlivedTheQuit = false;
+
+VOID CALLBACK closeTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (HWND box = FindWindowW(L"#32770", L"Quit test")) {
+        boxOutlivedTheQuit = true;
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+}
+
+VOID CALLBACK quitUnderTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (!FindWindowW(L"#32770", L"Quit test"))
+        return; // not up yet
+    KillTimer(nullptr, timer);
+    QuitUserInterface(7);
+    SetTimer(nullptr, 0, 1000, closeTheBox); // a box still up then is closed here
+}
+
+VOID CALLBACK askABox(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    SetTimer(nullptr, 0, 20, quitUnderTheBox);
+    MessageBoxW(nullptr, L"Quit test", L"Quit test", MB_OK);
+    boxReturned = true;
+}
+
+TEST(EventLoop, AQuitWhileABoxIsUpEndsTheBoxThenTheLoop) {
+    boxReturned = boxOutlivedTheQuit = false;
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, askABox);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) {
+        QuitUserInterface(-99);
+    });
+    EXPECT_EQ(RunUserInterface(), 7);
+    EXPECT_TRUE(boxReturned);
+    EXPECT_FALSE(boxOutlivedTheQuit) << "the box's loop gave way to the quit";
+    KillTimer(nullptr, timer);
+    pump(1100); // the closing timer, if set, is done with
+}
 
 // The dialog manager turns Enter and Escape into OK (ID 1) and Cancel (ID
-// 2); a panel whose Open button has either ID must not be pressed by them.
-// Seen failing with the loop's filter removed (wine presses ID 2 on Escape).
+// 2), and Ctrl+Break into Cancel too; a panel whose Open button has either
+// ID must not be pressed by them. The engine's own loop takes the keys.
+// Seen failing with the loop's filter removed (wine presses ID 2 on
+// Escape) and with Ctrl+Break left out of it.
 TEST(DialogKeys, EnterAndEscapePressNoControlByItsId) {
     for (const int id : {1, 2}) {
         SCOPED_TRACE(id);
@@ -737,27 +813,85 @@ TEST(DialogKeys, EnterAndEscapePressNoControlByItsId) {
         HWND ring = engineControlWindow(handle, 13);
         HWND button = engineControlWindow(handle, id);
         ASSERT_EQ(className(button), "Button");
-        for (const WPARAM vk : {WPARAM(VK_ESCAPE), WPARAM(VK_RETURN)}) {
+        auto press = [](HWND to, WPARAM vk) {
+            throughTheLoop([to, vk] {
+                PostMessageW(to, WM_KEYDOWN, vk, 1);
+                PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 31) | (1 << 30));
+            });
+        };
+        const struct {
+            WPARAM vk;
+            const char *name;
+        } keys[] = {{VK_ESCAPE, "Escape"}, {VK_RETURN, "Enter"}, {VK_CANCEL, "Ctrl+Break"}};
+        for (const auto &k : keys) {
             SetFocus(ring);
-            PostMessageW(ring, WM_KEYDOWN, vk, 1);
-            PostMessageW(ring, WM_KEYUP, vk, 1 | (1u << 31) | (1 << 30));
-            pumpAsTheLoop();
-            EXPECT_TRUE(commits.empty()) << (vk == VK_ESCAPE ? "Escape" : "Enter")
-                                         << " in the ring pressed the button with ID " << id;
+            press(ring, k.vk);
+            EXPECT_TRUE(commits.empty()) << k.name << " in the ring pressed the button with ID " << id;
         }
         SetFocus(button);
-        PostMessageW(button, WM_KEYDOWN, VK_RETURN, 1);
-        PostMessageW(button, WM_KEYUP, VK_RETURN, 1 | (1u << 31) | (1 << 30));
-        pumpAsTheLoop();
+        press(button, VK_RETURN);
         EXPECT_TRUE(commits.empty()) << "Enter presses no button: a panel has no default one";
-        PostMessageW(button, WM_KEYDOWN, VK_SPACE, 1);
-        PostMessageW(button, WM_KEYUP, VK_SPACE, 1 | (1u << 31) | (1 << 30));
-        pumpAsTheLoop();
+        press(button, VK_CANCEL);
+        EXPECT_TRUE(commits.empty()) << "nor does Ctrl+Break";
+        press(button, VK_SPACE);
         ASSERT_EQ(commits.size(), 1u) << "Space presses the focused button";
         EXPECT_EQ(commits[0].control, id);
         DiscardPanel(handle);
         pump();
     }
+}
+
+// Arrow keys on the Open button leave the focus there, as Qt's button
+// ignores them: the dialog manager would move it through the controls up
+// to the next WS_GROUP, which a panel file never sets. In a field and the
+// ring they stay the control's own. Seen failing with arrows left to the
+// dialog manager (the focus went to a station field).
+TEST(DialogKeys, ArrowsOnTheButtonMoveNothing) {
+    commits.clear();
+    RegisterCallbacks(kRecording, 3);
+    TemporaryFolder folder;
+    const std::string path = folder.file("Kelvadro.uir");
+    writeFile(path, shippedPanel());
+    const int handle = LoadPanel(0, path.c_str(), 1);
+    ASSERT_GT(handle, 0);
+    DisplayPanel(handle);
+    pump(50);
+    HWND button = engineControlWindow(handle, 12);
+    HWND station4 = engineControlWindow(handle, 8);
+    SetWindowTextW(station4, L"123");
+    SetFocus(station4);
+    SetFocus(button);
+    pump();
+    commits.clear(); // the text set, committed on leaving
+    const struct {
+        WPARAM vk;
+        const char *name;
+    } arrows[] = {{VK_LEFT, "Left"}, {VK_RIGHT, "Right"}, {VK_UP, "Up"}, {VK_DOWN, "Down"}};
+    for (const auto &arrow : arrows) {
+        SCOPED_TRACE(arrow.name);
+        SetFocus(button);
+        throughTheLoop([&] {
+            PostMessageW(button, WM_KEYDOWN, arrow.vk, 1);
+            PostMessageW(button, WM_KEYUP, arrow.vk, 1 | (1u << 31) | (1 << 30));
+        });
+        EXPECT_EQ(GetFocus(), button) << "the focus stays on the button";
+        SetFocus(station4);
+        SendMessageW(station4, EM_SETSEL, 1, 1);
+        throughTheLoop([&] {
+            PostMessageW(station4, WM_KEYDOWN, arrow.vk, 1);
+            PostMessageW(station4, WM_KEYUP, arrow.vk, 1 | (1u << 31) | (1 << 30));
+        });
+        EXPECT_EQ(GetFocus(), station4) << "the field keeps its arrows";
+    }
+    DWORD start = 0, end = 0;
+    SetFocus(station4);
+    SendMessageW(station4, EM_SETSEL, 1, 1);
+    throughTheLoop([&] { PostMessageW(station4, WM_KEYDOWN, VK_RIGHT, 1); });
+    SendMessageW(station4, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u) << "Right moved the field's caret";
+    EXPECT_TRUE(commits.empty());
+    DiscardPanel(handle);
+    pump();
 }
 
 // The stations on two pages: Ctrl+PgDn and Ctrl+Tab turn them where the
@@ -794,21 +928,21 @@ TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
         SetKeyboardState(keys);
     };
     auto key = [&](HWND to, WPARAM vk) {
-        PostMessageW(to, WM_KEYDOWN, vk, 1);
-        PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 31) | (1 << 30));
-        pumpAsTheLoop();
+        throughTheLoop([to, vk] {
+            PostMessageW(to, WM_KEYDOWN, vk, 1);
+            PostMessageW(to, WM_KEYUP, vk, 1 | (1u << 31) | (1 << 30));
+        });
+    };
+    auto sysChar = [&](HWND to, wchar_t c) {
+        throughTheLoop([to, c] { PostMessageW(to, WM_SYSCHAR, c, 1 << 29); });
     };
 
     SetFocus(field(2));
     SendMessageW(field(2), EM_SETSEL, 0, -1);
-    pumpAsTheLoop();
-    PostMessageW(field(2), WM_CHAR, L'7', 1);
-    pumpAsTheLoop();
+    throughTheLoop([&] { PostMessageW(field(2), WM_CHAR, L'7', 1); });
     withControl(true);
     key(field(2), VK_NEXT);
     withControl(false);
-    pump(50);
-    pumpAsTheLoop();
     EXPECT_TRUE(shown(6) && !shown(2)) << "Ctrl+PgDn turned to the second page";
     EXPECT_EQ(GetFocus(), field(6)) << "the focus on the new page's first field";
     ASSERT_EQ(commits.size(), 1u) << "the value typed on the page turned away";
@@ -818,17 +952,14 @@ TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
     withControl(true);
     key(field(6), VK_TAB);
     withControl(false);
-    pumpAsTheLoop();
     EXPECT_TRUE(shown(2) && !shown(6)) << "Ctrl+Tab turned back, round from the last page";
     EXPECT_EQ(GetFocus(), field(2)) << "the focus where it was on that page";
 
-    PostMessageW(field(2), WM_SYSCHAR, L'8', 1 << 29);
-    pumpAsTheLoop();
+    sysChar(field(2), L'8');
     EXPECT_TRUE(shown(8)) << "Alt+8 brought the page of 'Station &8'";
     EXPECT_EQ(GetFocus(), field(8));
 
-    PostMessageW(field(8), WM_SYSCHAR, L'f', 1 << 29);
-    pumpAsTheLoop();
+    sysChar(field(8), L'f');
     EXPECT_TRUE(shown(1)) << "Alt+F turned to '&First stations'";
 
     withControl(true);
@@ -836,6 +967,95 @@ TEST(TabPages, KeysTurnPagesAndReachFieldsOnPagesNotShown) {
     key(engineControlWindow(handle, 13), VK_NEXT);
     withControl(false);
     EXPECT_TRUE(shown(1)) << "Ctrl+PgDn in the ring, outside the tab widget, turns nothing";
+    DiscardPanel(handle);
+    pump();
+}
+
+// A held key (WM_KEYDOWN with bit 30, the key already down) stops at the
+// first or last page; a press goes round: the shared rule, through the
+// engine's loop. Seen failing with the repeat bit ignored.
+TEST(TabPages, AHeldKeyStopsAtTheLastPage) {
+    TemporaryFolder folder;
+    const int handle = showGoodPanel(folder, "stations on two pages");
+    ASSERT_GT(handle, 0);
+    auto field = [&](int station) { return engineControlWindow(handle, 12 - station); };
+    auto page = [&] { return IsWindowVisible(field(1)) ? 0 : 1; };
+    auto setKeys = [](bool control, bool shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+    };
+    const struct {
+        int from;
+        WPARAM vk;
+        bool shift;
+        bool held;
+        int to;
+    } rows[] = {
+        {1, VK_NEXT, false, true, 1},  {1, VK_NEXT, false, false, 0}, {0, VK_PRIOR, false, true, 0},
+        {0, VK_PRIOR, false, false, 1}, {1, VK_TAB, false, true, 1},  {1, VK_TAB, false, false, 0},
+        {0, VK_TAB, true, true, 0},    {0, VK_TAB, true, false, 1},  {0, VK_NEXT, false, true, 1},
+        {1, VK_PRIOR, false, true, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(testing::Message() << "from page " << row.from << ", key " << row.vk
+                                        << (row.shift ? " with Shift" : "")
+                                        << (row.held ? ", held" : ", pressed"));
+        if (page() != row.from)
+            throughTheLoop([&] { PostMessageW(field(2), WM_SYSCHAR, row.from ? L'l' : L'f', 1 << 29); });
+        ASSERT_EQ(page(), row.from);
+        HWND focus = field(row.from ? 6 : 1);
+        SetFocus(focus);
+        setKeys(true, row.shift);
+        throughTheLoop([&] {
+            PostMessageW(focus, WM_KEYDOWN, row.vk, 1 | (row.held ? 1 << 30 : 0));
+        });
+        setKeys(false, false);
+        EXPECT_EQ(page(), row.to);
+    }
+    DiscardPanel(handle);
+    pump();
+}
+
+// Alt and a tab's mnemonic in any script, the system's case folding
+// comparing what is typed with the title: a capital in the title is
+// reached by the small letter typed, and the other way round. Seen failing
+// with the C library's towlower.
+TEST(TabPages, MnemonicsFoldCaseAsTheSystemDoes) {
+    TemporaryFolder folder;
+    const int handle = showGoodPanel(folder, "stations on two pages");
+    ASSERT_GT(handle, 0);
+    auto field = [&](int station) { return engineControlWindow(handle, 12 - station); };
+    HWND tabs = nullptr;
+    for (HWND w = GetWindow(enginePanelWindow(handle), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (className(w) == "SysTabControl32")
+            tabs = w;
+    ASSERT_NE(tabs, nullptr);
+    const struct {
+        const wchar_t *title;
+        wchar_t typed;
+    } rows[] = {
+        {L"&\u0414\u0430\u043b\u044c\u043d\u0438\u0435", L'\u0434'}, // Д typed as д
+        {L"&\u0434\u0430\u043b\u044c\u043d\u0438\u0435", L'\u0414'}, // д typed as Д
+        {L"&\u03a9 stations", L'\u03c9'},                                 // Ω typed as ω
+        {L"&\u00c9tapes", L'\u00e9'},                                     // É typed as é
+        {L"&Last stations", L'L'},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(engineUtf8(row.title));
+        std::wstring title = row.title;
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = &title[0];
+        SendMessageW(tabs, TCM_SETITEMW, 1, reinterpret_cast<LPARAM>(&item));
+        throughTheLoop([&] { PostMessageW(field(2), WM_SYSCHAR, L'f', 1 << 29); });
+        ASSERT_TRUE(IsWindowVisible(field(1)));
+        SetFocus(field(1));
+        throughTheLoop([&] { PostMessageW(field(1), WM_SYSCHAR, row.typed, 1 << 29); });
+        EXPECT_TRUE(IsWindowVisible(field(6))) << "the tab's page came forward";
+    }
     DiscardPanel(handle);
     pump();
 }
@@ -849,11 +1069,12 @@ TEST(DisabledStation, KeysPostedToItChangeAndSendNothing) {
     ASSERT_GT(handle, 0);
     auto typeAndEnter = [&](HWND field) {
         SendMessageW(field, EM_SETSEL, 0, -1);
-        PostMessageW(field, WM_CHAR, L'5', 1);
-        PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
-        PostMessageW(field, WM_CHAR, L'\r', 1);
-        PostMessageW(field, WM_KEYUP, VK_RETURN, 1 | (1u << 31) | (1 << 30));
-        pumpAsTheLoop();
+        throughTheLoop([field] {
+            PostMessageW(field, WM_CHAR, L'5', 1);
+            PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+            PostMessageW(field, WM_CHAR, L'\r', 1);
+            PostMessageW(field, WM_KEYUP, VK_RETURN, 1 | (1u << 31) | (1 << 30));
+        });
     };
     HWND station10 = engineControlWindow(handle, 2);
     const std::string before = windowText(station10);
@@ -871,10 +1092,10 @@ TEST(DisabledStation, KeysPostedToItChangeAndSendNothing) {
 // A field's text sits in the middle of its height, as Qt's does (an edit
 // control draws a single line at the top): its client area is the line,
 // with as much room above it as below. Seen failing with the client area
-// left as the edit control makes it, and (from birth) with the first
-// client area, made before the field has its font, left as it is. To
-// screen readers and automation it is an edit control either way.
-TEST_P(FieldsTest, TextSitsInTheMiddleOfItsHeight) {
+// left as the edit control makes it. It is the system's edit control, as
+// screen readers and automation know it, subclassed: no class of the
+// program's under its name.
+TEST_F(FieldsTest, TextSitsInTheMiddleOfItsHeight) {
     for (int id = 2; id <= 11; ++id) {
         HWND field = engineControlWindow(handle_, id);
         EXPECT_EQ(className(field), "Edit");
@@ -883,10 +1104,9 @@ TEST_P(FieldsTest, TextSitsInTheMiddleOfItsHeight) {
         EXPECT_EQ(lstrcmpiW(real, L"Edit"), 0) << engineUtf8(real);
         const HMODULE classModule =
             reinterpret_cast<HMODULE>(GetClassLongPtrW(field, GCLP_HMODULE));
-        if (GetParam()) {
-            EXPECT_EQ(classModule, GetModuleHandleW(nullptr))
-                << "field " << id << " is the program's class from its first message";
-        }
+        EXPECT_NE(classModule, GetModuleHandleW(nullptr))
+            << "field " << id << " is the system's edit control, subclassed, not a class of the "
+                                 "program's under its name";
         RECT window, client;
         GetWindowRect(field, &window);
         GetClientRect(field, &client);

@@ -1,20 +1,56 @@
 // The Win32 engine's serial port, driven line by line from standard input
 // by a test on the Linux side, which holds the far end of the line:
-//   open NAME          OpenComConfig at 9600 8N1, queues 512, time-out 0.1 s
+//   open NAME          the program's own open: 9600 8N1, queues 512,
+//                      time-out 0.1 s
 //   send STATION VALUE one frame, as the program sends it
 //   flood BYTES        that many bytes in one write
+//   refuse-timeouts N  the driver takes N more time-outs, then refuses each
+//   fail-write ERROR N the driver takes N bytes of the next write, then
+//                      fails it with that system error code, and from
+//                      then on takes everything again
+//   no-faults          the driver takes everything again
 //   rawopen NAME       the floor for the benchmark: CreateFile and 9600 8N1,
 //   raw STATION VALUE  then the same frame with a bare WriteFile
 // Each command answers one line: "<result> <ComErrorText>".
 #include "link/frame.h"
+#include "link/send.h"
 #include "platform/engine.h"
+#include "platform/win32/serial.h"
 
-#include <windows.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
+
+namespace {
+
+int timeoutsTaken = 0;
+
+BOOL WINAPI refusingTimeouts(HANDLE device, LPCOMMTIMEOUTS timeouts) {
+    if (timeoutsTaken == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    --timeoutsTaken;
+    return SetCommTimeouts(device, timeouts);
+}
+
+DWORD writeError = 0;
+DWORD writeTaken = 0;
+
+BOOL WINAPI failingWrite(HANDLE device, LPCVOID bytes, DWORD count, LPDWORD written,
+                         LPOVERLAPPED overlapped) {
+    engineSetCommCalls(nullptr, nullptr);
+    *written = 0;
+    if (writeTaken > 0 &&
+        !WriteFile(device, bytes, std::min(count, writeTaken), written, overlapped))
+        return FALSE;
+    SetLastError(writeError);
+    return FALSE;
+}
+
+} // namespace
 
 int main() {
     HANDLE raw = INVALID_HANDLE_VALUE;
@@ -27,8 +63,15 @@ int main() {
         if (verb == "open") {
             std::string name;
             command >> name;
-            result = OpenComConfig(1, name.c_str(), 9600, 0, 8, 1, 512, 512);
-            SetComTime(1, 0.1);
+            result = kelvadro::StationLineOpen(1, name.c_str());
+        } else if (verb == "refuse-timeouts") {
+            command >> timeoutsTaken;
+            engineSetCommCalls(refusingTimeouts, nullptr);
+        } else if (verb == "fail-write") {
+            command >> writeError >> writeTaken;
+            engineSetCommCalls(nullptr, failingWrite);
+        } else if (verb == "no-faults") {
+            engineSetCommCalls(nullptr, nullptr);
         } else if (verb == "send") {
             int station = 0;
             float value = 0;

@@ -266,14 +266,13 @@ TEST(Paint, TabControlIsUnderItsPagesControls) {
     order.push_back(engineControlWindow(panel.handle(), 13));
     order.push_back(engineControlWindow(panel.handle(), 12));
     SetFocus(tabs);
-    pumpAsTheLoop();
+    throughTheLoop();
     auto press = [&](bool back) {
         BYTE keys[256];
         GetKeyboardState(keys);
         keys[VK_SHIFT] = back ? 0x80 : 0;
         SetKeyboardState(keys);
-        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-        pumpAsTheLoop();
+        throughTheLoop([] { PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1); });
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
     };

@@ -255,10 +255,12 @@ TEST_P(Placement, EveryWindowShowsWhatTheFileAndTheLookSay) {
         const bool field = cls == "QDoubleSpinBox", ring = cls == "QComboBox";
         // Texts as the file gives them (the tests run in English, and the
         // Korean panel's texts are its own).
-        if (cls == "QLabel" || cls == "QPushButton")
+        if (cls == "QLabel" || cls == "QPushButton") {
             EXPECT_EQ(windowText(made), FormText(*widget, "text"));
-        if (cls == "QGroupBox")
+        }
+        if (cls == "QGroupBox") {
             EXPECT_EQ(windowText(made), FormText(*widget, "title"));
+        }
         if (cls == "QTabWidget") {
             ASSERT_EQ(SendMessageW(made, TCM_GETITEMCOUNT, 0, 0), LRESULT(widget->children.size()));
             for (std::size_t i = 0; i < widget->children.size(); ++i)
@@ -266,8 +268,9 @@ TEST_P(Placement, EveryWindowShowsWhatTheFileAndTheLookSay) {
         }
         // A field's and the ring's notes are their own (what a value or a
         // port is going through); every other control's is the file's.
-        if (!field && !ring)
+        if (!field && !ring) {
             EXPECT_EQ(engineNoteOf(made), FormText(*widget, "toolTip"));
+        }
         const std::string name = FormText(*widget, "accessibleName");
         EXPECT_EQ(names.count(made) ? names.at(made) : std::string(), name);
 
@@ -297,10 +300,11 @@ TEST_P(Placement, EveryWindowShowsWhatTheFileAndTheLookSay) {
             COLORREF background, text;
             colours(window, field ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, made, &background, &text);
             EXPECT_EQ(text, look.style.hasColor ? rgb(look.style.color) : GetSysColor(COLOR_WINDOWTEXT));
-            if (look.style.hasBackground)
+            if (look.style.hasBackground) {
                 EXPECT_EQ(background, rgb(look.style.background));
-            else if (field)
+            } else if (field) {
                 EXPECT_EQ(background, GetSysColor(COLOR_WINDOW));
+            }
         }
     }
     const PanelLook &form = looks.at(&p->form->top);

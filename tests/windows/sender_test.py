@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """kelvadro-send.exe under wine, with a pty behind COM5 as its line: the
 panel's exact frames at least 100 ms apart, a bad item that sends nothing,
-a line hung up after the second of five frames.
+a port that does not exist, a line hung up after the second of five frames.
 
 usage: sender_test.py WINE_SH STATE KELVADRO_SEND_EXE
 """
@@ -17,27 +17,48 @@ from xsession import (  # noqa: E402
 
 
 def record(master, count, seconds):
-    """Each frame that arrives with the time its first byte did, until
-    `count` whole frames did (a first wine program in a new prefix takes
-    seconds to start) or the time is up."""
+    """Each frame that arrives, as [quiet, seen, bytes], until `count` whole
+    frames did (a first wine program in a new prefix takes seconds to start)
+    or the time is up. Its first byte arrived after `quiet`, the last time
+    the reader found the line empty, and by `seen`, when the reader had it:
+    the reader's own time stamps, which say how late it may have been."""
     frames = []
-    end = time.monotonic() + seconds
-    while time.monotonic() < end and not (len(frames) == count and frames[-1][1].endswith(b"\r")):
-        ready, _, _ = select.select([master], [], [], 0.005)
+    quiet = time.monotonic()
+    end = quiet + seconds
+    while time.monotonic() < end and not (len(frames) == count and frames[-1][2].endswith(b"\r")):
+        looked = time.monotonic()
+        ready, _, _ = select.select([master], [], [], 0.001)
         if not ready:
+            quiet = looked
             continue
         try:
             data = os.read(master, 4096)
         except BlockingIOError:
+            quiet = looked
             continue
         except OSError:
-            time.sleep(0.002)  # nobody has the line open yet
+            quiet = looked  # nobody has the line open yet
+            time.sleep(0.002)
             continue
+        seen = time.monotonic()
         for byte in data:
-            if not frames or (byte == 2 and frames[-1][1].endswith(b"\r")):
-                frames.append([time.monotonic(), b""])
-            frames[-1][1] += bytes([byte])
+            if not frames or (byte == 2 and frames[-1][2].endswith(b"\r")):
+                frames.append([quiet, seen, b""])
+            frames[-1][2] += bytes([byte])
     return frames
+
+
+def spacing(frames):
+    """Whether each frame came at least 100 ms after the one before, and the
+    gaps as the reader saw them. However late the reader saw a frame, it
+    never saw it before the line was last quiet: a frame seen less than
+    100 ms after the line was quiet before the one before it came too soon.
+    The allowance the reader needs for a gap is how long before it saw the
+    earlier frame it last saw the line quiet; each gap is shown with it."""
+    pairs = list(zip(frames, frames[1:]))
+    return (all(b[1] - a[0] >= 0.100 for a, b in pairs),
+            ["%.1f ms (%.1f ms allowed)" % ((b[1] - a[1]) * 1000, (a[1] - a[0]) * 1000)
+             for a, b in pairs])
 
 
 def main():
@@ -56,12 +77,11 @@ def main():
         frames = record(master, 4, 30)
         out, err = app.communicate(timeout=30)
         check(app.returncode == 0, "all sent: exit 0 (%s, %r)" % (app.returncode, err))
-        check([f[1] for f in frames] == [frame(b"04", b"01F4"), frame(b"10", b"FFFF"),
+        check([f[2] for f in frames] == [frame(b"04", b"01F4"), frame(b"10", b"FFFF"),
                                           frame(b"01", b"0000"), frame(b"04", b"01F4")],
-              "the panel's frames, in order (got %r)" % [f[1] for f in frames])
-        gaps = [b[0] - a[0] for a, b in zip(frames, frames[1:])]
-        check(all(gap >= 0.095 for gap in gaps), "each at least 100 ms after the one before: %s"
-              % ["%.1f ms" % (g * 1000) for g in gaps])
+              "the panel's frames, in order (got %r)" % [f[2] for f in frames])
+        apart, gaps = spacing(frames)
+        check(apart, "each at least 100 ms after the one before: %s" % gaps)
         check(out.count("\n") == 4 and "<STX>10010WWRD0114,01,FFFF<ETX><CR>" in out,
               "one line per frame, as the monitor shows it: %r" % out)
 
@@ -69,6 +89,14 @@ def main():
         out, err = app.communicate("3=2\nfive=6\n", timeout=30)
         check(app.returncode == 1 and "standard input:2: station 'five'" in err,
               "a bad line: exit 1, named (%s, %r)" % (app.returncode, err))
+        check(read_line(master, 0.3) == b"", "and nothing was sent")
+
+        # No such port: nothing is sent, and the reason is the open's.
+        app = send("--port", "COM42", "4=500")
+        out, err = app.communicate(timeout=30)
+        check((app.returncode, out, err) == (2, "", "kelvadro-send: COM42: not found: the "
+                                             "adapter is unplugged, or the name is wrong\n"),
+              "a port that does not exist: exit 2 (%s, %r, %r)" % (app.returncode, out, err))
         check(read_line(master, 0.3) == b"", "and nothing was sent")
 
         app = send("--port", "COM5", "1=1", "2=2", "3=3", "4=4", "5=5")

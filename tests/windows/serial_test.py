@@ -18,6 +18,14 @@ from xsession import (  # noqa: E402
     Failure, check, failed, frame, passed, plug, read_line, unplug, wine_settings)
 
 
+ENGINE_ERR_PORT, ENGINE_ERR_DEVICE, ENGINE_ERR_TIMEOUT = -9, -10, -11
+ERROR_GEN_FAILURE, ERROR_INVALID_PARAMETER, ERROR_SEM_TIMEOUT, ERROR_COUNTER_TIMEOUT = \
+    31, 87, 121, 1121
+# Wine's own words for them, as the engine quotes them.
+GEN_FAILURE_TEXT = "General failure"
+INVALID_PARAMETER_TEXT = "Invalid parameter"
+
+
 def main():
     wine_sh, state, probe_exe = sys.argv[1:4]
     settings = wine_settings(wine_sh, state)
@@ -76,6 +84,69 @@ def main():
         got = read_line(master, 0.5)
         check(got == frame(b"04", b"0009") and reason == "",
               "plugged back in, the next write opens it again (got %r, %s)" % (got, reason))
+
+        # A driver that cannot take the write's time-out: the open fails
+        # and says why, and the port is not left open at the open's own
+        # time-out of seconds.
+        for what, taken in [("the open's own", 0), ("the 0.1 s one after it", 1)]:
+            result, reason = ask("close")
+            ask("refuse-timeouts %d" % taken)
+            result, reason = ask("open COM7")
+            check(result == ENGINE_ERR_DEVICE and reason == "COM7: the time-out cannot be set "
+                  "(%s); a write could wait for ever" % INVALID_PARAMETER_TEXT,
+                  "a time-out refused (%s): the open fails (%d, %s)" % (what, result, reason))
+            ask("no-faults")
+            result, _ = ask("send 4 1")
+            check(result == ENGINE_ERR_PORT and read_line(master, 0.3) == b"",
+                  "and the port is not open (%d)" % result)
+            result, reason = ask("open COM7")
+            check(result == 0 and reason == "", "the same port opens once the driver takes it "
+                  "(%d, %s)" % (result, reason))
+            result, reason = ask("send 4 2")
+            got = read_line(master, 0.3)
+            check(got == frame(b"04", b"0002") and reason == "", "and sends (got %r)" % got)
+
+        # A write the driver fails as one that ran out of time is cut short,
+        # as one that returns short is: the line is still there. Any other
+        # failure is a device gone, which the next write opens again.
+        whole = frame(b"04", b"0003")
+        for error, taken, outcome, why in [
+                (ERROR_SEM_TIMEOUT, 0, ENGINE_ERR_TIMEOUT,
+                 "COM7: nothing written within the time-out"),
+                (ERROR_SEM_TIMEOUT, 5, 5, "COM7: only 5 of %d bytes went out within the "
+                 "time-out; the rest was dropped" % len(whole)),
+                (ERROR_COUNTER_TIMEOUT, 0, ENGINE_ERR_TIMEOUT,
+                 "COM7: nothing written within the time-out"),
+                (ERROR_GEN_FAILURE, 0, ENGINE_ERR_DEVICE,
+                 "COM7: disconnected (%s); the next send opens it again" % GEN_FAILURE_TEXT)]:
+            ask("fail-write %d %d" % (error, taken))
+            result, reason = ask("send 4 3")
+            got = read_line(master, 0.3)
+            check((result, reason, got) == (outcome, why, whole[:taken]),
+                  "a write failed with error %d after %d bytes: %d, %r, %r"
+                  % (error, taken, result, reason, got))
+            result, reason = ask("send 4 4")
+            got = read_line(master, 0.3)
+            check(got == frame(b"04", b"0004") and reason == "",
+                  "the next frame arrives whole, alone (got %r, %s)" % (got, reason))
+
+        # Opened again after a device failure, by a driver that now refuses
+        # the time-out: the write does not go out at whatever time-out the
+        # driver had.
+        ask("fail-write %d 0" % ERROR_GEN_FAILURE)
+        ask("send 4 5")
+        ask("refuse-timeouts 0")
+        result, reason = ask("send 4 5")
+        got = read_line(master, 0.3)
+        check((result, reason, got) == (ENGINE_ERR_DEVICE, "COM7: the time-out cannot be set "
+                                        "(%s); a write could wait for ever"
+                                        % INVALID_PARAMETER_TEXT, b""),
+              "reopened without its time-out: nothing sent (%d, %s, %r)" % (result, reason, got))
+        ask("no-faults")
+        result, reason = ask("send 4 6")
+        got = read_line(master, 0.3)
+        check(got == frame(b"04", b"0006") and reason == "",
+              "and the next write opens it properly (got %r, %s)" % (got, reason))
 
         result, reason = ask("close")
         check(result == 0, "it closes")

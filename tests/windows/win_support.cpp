@@ -105,14 +105,31 @@ LONG moveToDoubleDpi(HWND panel) {
     return suggested.right - suggested.left;
 }
 
-void pumpAsTheLoop() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (engineDialogMessage(&msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+namespace {
+
+std::function<void()> posting;
+
+// Timers come only when the queue holds nothing else: what the keys set
+// going (a commit posted after the focus moved) is done before the end.
+VOID CALLBACK endTheLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    QuitUserInterface(0);
+}
+
+VOID CALLBACK postTheKeys(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (posting)
+        posting();
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, endTheLoop);
+}
+
+} // namespace
+
+void throughTheLoop(const std::function<void()> &post) {
+    posting = post;
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, postTheKeys);
+    EXPECT_EQ(RunUserInterface(), 0);
+    posting = nullptr;
 }
 
 int loadPanelText(TemporaryFolder &folder, const std::string &text, std::string *err) {

@@ -5,6 +5,7 @@
 
 #include "platform/win32/engine_win32.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ RECT rectOf(HWND window);
 // The panel moved to a screen of twice the DPI, as Windows tells it: the
 // window it suggests is twice the size. Returns that suggested width.
 LONG moveToDoubleDpi(HWND panel);
-// The messages waiting, through the dialog manager as the event loop has them.
-void pumpAsTheLoop();
+// The engine's own event loop run: a timer in it calls `post` (which posts
+// keys), and once the loop has nothing left to do, another ends it.
+void throughTheLoop(const std::function<void()> &post = nullptr);
 // The panel file `text` loaded with the program's callbacks, laid out and
 // not shown; what the engine wrote on stderr in *err.
 int loadPanelText(TemporaryFolder &folder, const std::string &text, std::string *err);
