@@ -4,8 +4,9 @@
   start-up        process start -> the panel's window mapped, and -> its first
                   paint (X's DAMAGE extension), kelvadro.exe against
                   floor_panel.exe (the same controls built in code in a bare
-                  Win32 program, placed at the desktop's DPI), median of rounds that start both back to
-                  back, under the same wine and display, at 96 and 192 DPI
+                  Win32 program, placed at the desktop's DPI), started back
+                  to back in rounds under the same wine and display, at 96
+                  and 192 DPI, judged by the median of each round's ratio
   memory          the process's resident size once its window is up
   size            kelvadro.exe on disk
   commit to wire  a frame through the engine's ComWrt -> its last byte at the
@@ -63,8 +64,11 @@ def verdict(ok):
 def startup_rows(dpi, rounds, asked, goal=1.10):
     """The start-up rows at one DPI from `asked` rounds, each a pair (ours,
     floor) of starts, a start being (shown ms, painted ms, resident KiB),
-    or None when its window never showed (or was not the panel). A lost
-    round makes every row MISSED; with none left the rows still stand."""
+    or None when its window never showed (or was not the panel). A row is
+    judged by the median of its pairs' ratios, ours against the floor
+    started beside it: wine's pace drifts by more than the goal within a
+    run, and a pair shares its moment of it. A lost round makes every row
+    MISSED; with none left the rows still stand."""
     kept = [r for r in rounds if r[0] is not None and r[1] is not None]
     lost = asked - len(kept)
     note = " (%d of %d rounds lost)" % (lost, asked) if lost else ""
@@ -76,15 +80,20 @@ def startup_rows(dpi, rounds, asked, goal=1.10):
         return [(titles[0], "no round shown", "", goal_text, "MISSED"),
                 (titles[1], "no round shown", "", goal_text, "MISSED"),
                 (titles[2], "no round shown", "", "", "MISSED")]
-    of = ", median of %d" % len(kept)
+    of = ", median of %d pairs" % len(kept)
     ours = [statistics.median(r[0][i] for r in kept) for i in range(3)]
     floor = [statistics.median(r[1][i] for r in kept) for i in range(3)]
+    ratio = [statistics.median(r[0][i] / r[1][i] if r[1][i] else float("inf") for r in kept)
+             for i in range(3)]
+
+    def figure(i, unit):
+        return unit % ours[i] + " (%+.1f %%)" % ((ratio[i] - 1) * 100) + note
     return [
-        (titles[0] + of, "%.1f ms%s" % (ours[0], note), "%.1f ms" % floor[0], goal_text,
-         verdict(not lost and ours[0] <= floor[0] * goal)),
-        (titles[1] + of, "%.1f ms%s" % (ours[1], note), "%.1f ms" % floor[1], goal_text,
-         verdict(not lost and ours[1] <= floor[1] * goal)),
-        (titles[2] + of, "%d KiB%s" % (ours[2], note), "%d KiB" % floor[2], "",
+        (titles[0] + of, figure(0, "%.1f ms"), "%.1f ms" % floor[0], goal_text,
+         verdict(not lost and ratio[0] <= goal)),
+        (titles[1] + of, figure(1, "%.1f ms"), "%.1f ms" % floor[1], goal_text,
+         verdict(not lost and ratio[1] <= goal)),
+        (titles[2] + of, figure(2, "%d KiB"), "%d KiB" % floor[2], "",
          "MISSED" if lost else ""),
     ]
 

@@ -17,6 +17,11 @@ FINE = (100.0, 110.0, 9000)
 PANEL = ["ComboBox", "Button", "Button"] + ["Static", "Edit"] * 10
 
 
+def start(ms):
+    """A start shown at `ms` and painted at the same moment."""
+    return (ms, ms, 9000)
+
+
 def verdicts(rows):
     return [row[4] for row in rows]
 
@@ -35,17 +40,34 @@ def main():
 
         # (name, rounds, asked, verdicts of the three rows, the first row's figure)
         for name, rounds, asked, expected, figure in (
-                ("every round seen", [(FINE, FINE)] * 3, 3, ["met", "met", ""], "100.0 ms"),
+                ("every round seen", [(FINE, FINE)] * 3, 3, ["met", "met", ""], "100.0 ms (+0.0 %)"),
                 ("slower than the floor + 10 %", [((111.0, 110.0, 9000), FINE)], 1,
-                 ["MISSED", "met", ""], "111.0 ms"),
+                 ["MISSED", "met", ""], "111.0 ms (+11.0 %)"),
                 ("a round without the panel", [(FINE, FINE), (None, FINE), (FINE, FINE)], 3,
-                 ["MISSED", "MISSED", "MISSED"], "100.0 ms (1 of 3 rounds lost)"),
+                 ["MISSED", "MISSED", "MISSED"], "100.0 ms (+0.0 %) (1 of 3 rounds lost)"),
                 ("a round without the floor", [(FINE, None), (FINE, FINE)], 2,
-                 ["MISSED", "MISSED", "MISSED"], "100.0 ms (1 of 2 rounds lost)"),
+                 ["MISSED", "MISSED", "MISSED"], "100.0 ms (+0.0 %) (1 of 2 rounds lost)"),
                 ("no round shown", [(None, FINE), (None, None)], 2,
                  ["MISSED", "MISSED", "MISSED"], "no round shown"),
                 ("a round never run", [(FINE, FINE)], 2,
-                 ["MISSED", "MISSED", "MISSED"], "100.0 ms (1 of 2 rounds lost)")):
+                 ["MISSED", "MISSED", "MISSED"], "100.0 ms (+0.0 %) (1 of 2 rounds lost)"),
+                # Wine's pace drifting within a run: the sides' medians
+                # say the program starts faster than the floor (90 against
+                # 100 ms), yet in three rounds of five it took 20 % longer
+                # than the floor started beside it.
+                ("slower in most pairs, faster by the medians", [
+                    (start(60.0), start(50.0)), (start(72.0), start(60.0)),
+                    (start(90.0), start(100.0)), (start(240.0), start(200.0)),
+                    (start(189.0), start(210.0))], 5,
+                 ["MISSED", "MISSED", ""], "90.0 ms (+20.0 %)"),
+                # And the other way: one stalled start of the program and
+                # the floor's quick stretch put the medians 50 % apart,
+                # while four rounds of five are within 3 % of their floor.
+                ("within most pairs, slower by the medians", [
+                    (start(100.0), start(100.0)), (start(102.0), start(100.0)),
+                    (start(150.0), start(100.0)), (start(200.0), start(200.0)),
+                    (start(205.0), start(200.0))], 5,
+                 ["met", "met", ""], "150.0 ms (+2.0 %)")):
             rows = bench.startup_rows(96, rounds, asked)
             check(verdicts(rows) == expected, "start-up, %s: %s" % (name, verdicts(rows)))
             check(rows[0][1] == figure, "start-up, %s: %r" % (name, rows[0][1]))
