@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -61,18 +62,14 @@ std::string hexOf(const std::string &frame) {
                         frame.size() - kelvadro::FRAME_DATA_AT - kelvadro::FRAME_TRAILER_LENGTH);
 }
 
-// One line per frame, as it goes out: time, station, value, hex, and the
-// bytes with their control bytes named, as the monitor prints them.
+// One line per frame, as it goes out: time, station, the whole number the
+// frame carries (what the station gets, as the monitor prints it, not the
+// text typed), hex, and the bytes with their control bytes named.
 void show(const SendItem &item, const std::string &frame, const char *time) {
-    char value[32];
-    std::snprintf(value, sizeof value, "%.2f", item.value);
-    std::string shown = value;
-    while (shown.back() == '0')
-        shown.pop_back();
-    if (shown.back() == '.')
-        shown.pop_back();
-    std::printf("%s  station %02d  %10s = 0x%-8s  %s\n", time, item.station, shown.c_str(),
-                hexOf(frame).c_str(), kelvadro::FrameReadable(frame).c_str());
+    const std::string hex = hexOf(frame);
+    const unsigned long sent = std::strtoul(hex.c_str(), nullptr, 16);
+    std::printf("%s  station %02d  %10lu = 0x%-8s  %s\n", time, item.station, sent, hex.c_str(),
+                kelvadro::FrameReadable(frame).c_str());
     std::fflush(stdout);
 }
 

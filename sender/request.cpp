@@ -12,6 +12,19 @@ std::string trimmed(const std::string &text) {
 }
 
 // Shown as given, but never more than a line's worth.
+// What the station field says it takes, in its own words, with the
+// C locale's point: a script is told what an operator is told.
+std::string fieldRule() {
+    std::string rule = FieldTextAllowed(FieldLocale());
+    const std::string notSent = "Not sent: ";
+    if (rule.compare(0, notSent.size(), notSent) == 0)
+        rule.erase(0, notSent.size());
+    const std::size_t at = rule.find("%1");
+    if (at != std::string::npos)
+        rule.replace(at, 2, ".");
+    return rule;
+}
+
 std::string quoted(const std::string &text) {
     return "'" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "'";
 }
@@ -40,8 +53,8 @@ bool SendParseItem(const std::string &text, SendItem *item, std::string *why) {
     // is what a script may send, and the same whole number goes out.
     double parsed = 0;
     if (!FieldTextParse(std::u32string(value.begin(), value.end()), FieldLocale(), &parsed)) {
-        *why = "value " + quoted(value) + " for station " + std::to_string(number) +
-               ": enter a number from 0 to 65535.99 in digits 0-9, up to 2 decimals after \".\"";
+        *why = "value " + quoted(value) + " for station " + std::to_string(number) + ": " +
+               fieldRule();
         return false;
     }
     item->station = number;

@@ -75,7 +75,8 @@ TEST_F(SenderTest, SendsExactlyThePanelsFramesOrNothing) {
          frame(3, "00FF") + frame(10, "04D2"), nullptr},
         {"standard input", {"--file", "-"}, "2=7\n# done\n", 0, frame(2, "0007"), nullptr},
         {"a bad value after good ones", {"4=500", "5=70000"}, "", 1, "",
-         "argument 4: value '70000' for station 5"},
+         "argument 4: value '70000' for station 5: enter a number from 0 to 65535, up to 2 "
+         "decimals after \".\""},
         {"a bad station", {"11=5"}, "", 1, "", "station '11' is not one of 1 to 10"},
         {"a bad line in standard input", {"1=2", "--file", "-"}, "3=4\nfive=6\n", 1, "",
          "standard input:2: station 'five'"},
@@ -126,6 +127,9 @@ TEST_F(SenderTest, ADryRunPrintsTheFramesAndOpensNothing) {
               std::string::npos)
         << run.out;
     EXPECT_EQ(send({"--port", device(), "--quiet", "4=500"}).out, "") << "--quiet says nothing";
+    // What goes on the wire, as the monitor prints it: the whole part.
+    EXPECT_NE(send({"--dry-run", "3=12.9"}).out.find("station 03          12 = 0x000C      "),
+              std::string::npos);
 }
 
 TEST_F(SenderTest, APortTheWindowOrAnotherProgramHoldsIsRefused) {
