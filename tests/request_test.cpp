@@ -23,7 +23,9 @@ TEST(SendRequest, TakesStationEqualsValueAsTheFieldDoes) {
         {"0=5", 0, 0, "station '0' is not one of 1 to 10"},
         {"-1=5", 0, 0, "station '-1'"},
         {"x=5", 0, 0, "station 'x'"},
-        {"4=65536", 0, 0, "value '65536' for station 4: enter a number from 0 to 65535.99"},
+        {"4=65536", 0, 0,
+         "value '65536' for station 4: enter a number from 0 to 65535, up to 2 decimals after "
+         "\".\""},
         {"4=-1", 0, 0, "value '-1'"},
         {"4=1,5", 0, 0, "value '1,5'"},
         {"4=1.234", 0, 0, "value '1.234'"},
