@@ -15,10 +15,6 @@
 #include <map>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace {
 
 // The message with its %1 filled in.
@@ -123,32 +119,11 @@ int usage() {
     return 2;
 }
 
-#ifdef _WIN32
-// The engine prints UTF-8 and sets the console so; the console outlives the
-// monitor, and the programs run there after it expect their own code page.
-class ConsoleCodePage {
-  public:
-    ConsoleCodePage() : saved_(GetConsoleOutputCP()) {}
-    ~ConsoleCodePage() {
-        if (saved_ != 0)
-            SetConsoleOutputCP(saved_);
-    }
-    ConsoleCodePage(const ConsoleCodePage &) = delete;
-    ConsoleCodePage &operator=(const ConsoleCodePage &) = delete;
-
-  private:
-    UINT saved_;
-};
-#endif
-
 } // namespace
 
 int main(int argc, char **argv) {
     if (argc != 2 || argv[1][0] == '\0' || std::strcmp(argv[1], "--help") == 0)
         return usage();
-#ifdef _WIN32
-    const ConsoleCodePage codePage;
-#endif
     if (!InitLineEngine())
         return 2;
     static Monitor monitor;

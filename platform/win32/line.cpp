@@ -11,6 +11,7 @@
 #include "platform/win32/serial.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -51,9 +52,33 @@ void engineSetLineCalls(EngineSetCommTimeouts setTimeouts, EngineReadFile read) 
     readFile = read ? read : ReadFile;
 }
 
+// The console outlives the program, and what runs there after it expects
+// its own code page: given back however the program ends (exit, a return
+// from main).
+namespace {
+
+UINT consoleCodePage = 0;
+void restoreCodePage() {
+    if (consoleCodePage != 0)
+        SetConsoleOutputCP(consoleCodePage);
+}
+
+// Frames and messages are UTF-8, as the console shows them.
+void consoleInUtf8() {
+    static bool saved = false;
+    if (!saved) {
+        saved = true;
+        consoleCodePage = GetConsoleOutputCP();
+        std::atexit(restoreCodePage);
+    }
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+} // namespace
+
 int InitConsoleEngine(const char *program) {
     engineSetProgramName(program ? program : "kelvadro");
-    SetConsoleOutputCP(CP_UTF8);
+    consoleInUtf8();
     return 1;
 }
 
@@ -63,8 +88,7 @@ std::vector<std::string> ListSerialPorts(void) {
 
 int InitLineEngine(void) {
     engineSetProgramName("kelvadro-monitor");
-    // Frames and messages are UTF-8, as the console shows them.
-    SetConsoleOutputCP(CP_UTF8);
+    consoleInUtf8();
     if (!finished)
         finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     return finished && SetConsoleCtrlHandler(engineLineControl, TRUE) ? 1 : 0;
